@@ -1,0 +1,16 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DARCHIVE=<zip> -DFILES=<list> -P PackArchive.cmake
+# Builds the archive anew (so removed media disappear), every file at its root.
+file(REMOVE ${ARCHIVE})
+set(names)
+foreach(f ${FILES})
+  get_filename_component(n ${f} NAME)
+  if(n IN_LIST names)
+    message(FATAL_ERROR "Two media files are named ${n}: names must be unique in an archive")
+  endif()
+  list(APPEND names ${n})
+endforeach()
+execute_process(COMMAND zip -q -X -j ${ARCHIVE} ${FILES} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zip failed for ${ARCHIVE}")
+endif()

@@ -1,0 +1,13 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DARCHIVE=<Core.dll> -DOUT=<cpp> -P WriteDigest.cmake
+file(MD5 ${ARCHIVE} digest)
+string(TOLOWER "${digest}" digest)
+set(text "// Generated at build time from the packed media archive.\n#include <string>\nnamespace Wyrmhollow { extern const std::string MediaArchiveDigest; const std::string MediaArchiveDigest = \"${digest}\"; }\n")
+if(EXISTS ${OUT})
+  file(READ ${OUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${text}")
+  file(WRITE ${OUT} "${text}")
+else()
+  file(TOUCH_NOCREATE ${OUT})
+endif()

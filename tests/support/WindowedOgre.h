@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace Ogre {
+class Camera;
+class LogManager;
+class RenderWindow;
+class Root;
+class SceneManager;
+class Viewport;
+} // namespace Ogre
+
+namespace Wyrmhollow::Testing {
+
+class LogCapture;
+
+// Ogre with the "OpenGL Rendering Subsystem" and a real window, for tests that
+// render. Needs an X display with a 24-bit screen (the test command runs the
+// tests under Xvfb). Also creates the program log "Wyrmhollow.log" (no file)
+// and records what is written to it.
+class WindowedOgre
+{
+public:
+    explicit WindowedOgre(int width = 1024, int height = 768);
+    ~WindowedOgre();
+
+    Ogre::Root* root() const { return root_; }
+    Ogre::RenderWindow* window() const { return window_; }
+    // An octree scene manager "SceneManager" with a camera and a viewport
+    // covering the window, created on first use.
+    Ogre::SceneManager* sceneManager();
+    Ogre::Camera* camera();
+    Ogre::Viewport* viewport();
+    LogCapture& gameLog() { return *gameLog_; }
+
+    // Adds a folder or Zip archive to a resource group (created in the global
+    // pool when new) and initialises that group.
+    void addResourceLocation(const std::string& location, const std::string& type,
+                             const std::string& group = "Kestrun");
+    // Adds the built "Core.dll" to "Kestrun" and initialises it.
+    void addCoreMedia();
+
+    // Renders one frame and returns the pixel at (x, y) of the window as 0xRRGGBB.
+    void renderFrame();
+    unsigned pixel(int x, int y);
+    void saveScreenshot(const std::string& file);
+
+private:
+    Ogre::LogManager* ownLogManager_ = nullptr;
+    Ogre::Root* root_ = nullptr;
+    Ogre::RenderWindow* window_ = nullptr;
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    Ogre::Camera* camera_ = nullptr;
+    Ogre::Viewport* viewport_ = nullptr;
+    std::unique_ptr<LogCapture> gameLog_;
+};
+
+} // namespace Wyrmhollow::Testing
