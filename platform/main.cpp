@@ -1,4 +1,7 @@
+#include "core/Startup.h"
+
+// The command line is ignored.
 int main()
 {
-    return 0;
+    return Wyrmhollow::runStartup();
 }

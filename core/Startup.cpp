@@ -1,0 +1,50 @@
+#include "core/Startup.h"
+
+#include "core/Constants.h"
+#include "core/Md5Digest.h"
+#include "core/OgreApplication.h"
+#include "core/PreviewLoop.h"
+#include "core/SettingsStore.h"
+#include "platform/ErrorBox.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Wyrmhollow {
+
+bool checkMediaArchive(const std::string& path)
+{
+    std::string digest = Md5Digest::digestFile(path);
+    std::transform(digest.begin(), digest.end(), digest.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return digest == MediaArchiveDigest;
+}
+
+void loadSettings()
+{
+    SettingsStore::getSingleton().load("settings.xml");
+}
+
+void runGameLoop()
+{
+    // Until the game loop exists: show the window for a few seconds.
+    PreviewLoop preview;
+    preview.run();
+}
+
+int runStartup()
+{
+    if (!checkMediaArchive(MediaArchiveName)) {
+        showErrorBox("Corrupted file",
+                     "Media file has been corrupted! Please re-install Wyrm Hollow and try again.");
+        return 1;
+    }
+    loadSettings();
+    OgreApplication application;
+    application.init();
+    runGameLoop();
+    application.shutdown();
+    return 0;
+}
+
+} // namespace Wyrmhollow

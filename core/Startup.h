@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+namespace Wyrmhollow {
+
+// True when the file's MD5 digest equals MediaArchiveDigest (so a missing or
+// unreadable file fails).
+bool checkMediaArchive(const std::string& path);
+
+// Loads "settings.xml" of the working folder into the settings store and
+// writes it back complete.
+void loadSettings();
+
+// Runs the game until its window closes or the game quits.
+void runGameLoop();
+
+// The whole start-up: media check (an error box and 1 when it fails), the
+// settings, Ogre, the game, Ogre shutdown; returns the exit code.
+int runStartup();
+
+} // namespace Wyrmhollow

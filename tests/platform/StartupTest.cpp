@@ -1,0 +1,356 @@
+#include "PlatformConfig.h"
+#include "core/Constants.h"
+#include "core/Md5Digest.h"
+#include "core/OgreApplication.h"
+#include "core/PreviewLoop.h"
+#include "core/SettingsStore.h"
+#include "core/Startup.h"
+#include "platform/WindowEvents.h"
+
+#include <Ogre.h>
+#include <OgreCodec.h>
+#include <OgreWindowEventUtilities.h>
+#include <OgrePlugin.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+using namespace Wyrmhollow;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path RunDir = WH_RUN_DIR;
+
+fs::path makeTempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "wh-startup-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool hasLine(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+// A working folder for the game: "game" with the given archives, beside it
+// "out" for what the game prints.
+struct GameFolder
+{
+    fs::path root = makeTempFolder();
+    fs::path game = root / "game";
+    fs::path out = root / "out";
+
+    GameFolder()
+    {
+        fs::create_directory(game);
+        fs::create_directory(out);
+    }
+    ~GameFolder() { fs::remove_all(root); }
+
+    void copyArchive(const std::string& name) const
+    {
+        fs::copy_file(RunDir / name, game / name);
+    }
+
+    // Runs the built game in the folder; returns its exit code.
+    int run() const
+    {
+        const std::string command = "cd '" + game.string() + "' && '" +
+                                    (RunDir / "wyrmhollow").string() + "' > '" +
+                                    (out / "stdout").string() + "' 2> '" +
+                                    (out / "stderr").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string stderrText() const { return readFile(out / "stderr"); }
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(game))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+const char* const CorruptedMessage =
+    "Corrupted file: Media file has been corrupted! Please re-install Wyrm Hollow and try again.\n";
+
+} // namespace
+
+TEST(Startup, MissingMediaArchiveEndsBeforeAnythingIsWritten)
+{
+    GameFolder folder;
+    folder.copyArchive("System.dll");
+    EXPECT_EQ(folder.run(), 1);
+    EXPECT_EQ(folder.stderrText(), CorruptedMessage);
+    EXPECT_EQ(readFile(folder.out / "stdout"), "");
+    EXPECT_EQ(folder.files(), std::vector<std::string>{"System.dll"});
+}
+
+TEST(Startup, AlteredMediaArchiveEndsBeforeAnythingIsWritten)
+{
+    GameFolder folder;
+    folder.copyArchive("Core.dll");
+    folder.copyArchive("System.dll");
+    {
+        std::fstream archive(folder.game / "Core.dll", std::ios::in | std::ios::out | std::ios::binary);
+        archive.seekg(100);
+        const char byte = static_cast<char>(archive.get());
+        archive.seekp(100);
+        archive.put(static_cast<char>(byte ^ 1));
+    }
+    EXPECT_EQ(folder.run(), 1);
+    EXPECT_EQ(folder.stderrText(), CorruptedMessage);
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"Core.dll", "System.dll"}));
+}
+
+TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
+{
+    GameFolder folder;
+    folder.copyArchive("Core.dll");
+    folder.copyArchive("System.dll");
+    EXPECT_EQ(folder.run(), 0) << folder.stderrText();
+
+    const std::string ogreLog = readFile(folder.game / "Ogre.log");
+    for (const char* line :
+         {"OgreApplication::init begin", "Plug-in Plugin_CgProgramManager skipped",
+          "Plug-in OgreOggSound skipped", "Installing plugin: GL RenderSystem",
+          "Installing plugin: Octree Scene Manager", "Installing plugin: ParticleFX",
+          "Codec_STBI",
+          "Added resource location 'Core.dll' of type 'Zip' to resource group 'Kestrun'",
+          "Added resource location 'System.dll' of type 'Zip' to resource group 'KestrunSound'",
+          "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed",
+          "OgreApplication::init end", "*** Stopping GLX Subsystem ***"})
+        EXPECT_TRUE(hasLine(ogreLog, line)) << line;
+    EXPECT_LT(ogreLog.find("init begin"), ogreLog.find("init end"));
+    EXPECT_FALSE(hasLine(ogreLog, "Error")) << ogreLog;
+
+    EXPECT_TRUE(hasLine(readFile(folder.game / "Wyrmhollow.log"), "Log created"));
+    SettingsStore written;
+    written.read((folder.game / "settings.xml").string());
+    EXPECT_EQ(readFile(folder.game / "settings.xml").size(), 480u);
+    EXPECT_EQ(written.getValue<int>("ScreenWidth"), 1280);
+    EXPECT_EQ(written.getValue<std::string>("PlayerName"), "Default");
+}
+
+TEST(Startup, OnlyTheUnchangedMediaArchivePassesTheCheck)
+{
+    const fs::path folder = makeTempFolder();
+    fs::copy_file(RunDir / "Core.dll", folder / "Core.dll");
+    EXPECT_TRUE(checkMediaArchive((folder / "Core.dll").string()));
+    EXPECT_EQ(Md5Digest::digestFile((folder / "Core.dll").string()), MediaArchiveDigest);
+    // The sound archive takes no part in the check.
+    EXPECT_FALSE(checkMediaArchive((RunDir / "System.dll").string()));
+    EXPECT_FALSE(checkMediaArchive((folder / "missing.dll").string()));
+    std::ofstream(folder / "Core.dll", std::ios::app) << '\0';
+    EXPECT_FALSE(checkMediaArchive((folder / "Core.dll").string()));
+    fs::remove_all(folder);
+}
+
+namespace {
+
+// Ogre with the game's archives in a fresh working folder, as start-up brings
+// it up.
+class OgreApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder_ = makeTempFolder();
+        fs::copy_file(RunDir / "Core.dll", folder_ / "Core.dll");
+        fs::copy_file(RunDir / "System.dll", folder_ / "System.dll");
+        fs::current_path(folder_);
+    }
+    void TearDown() override
+    {
+        application_.shutdown();
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(folder_);
+    }
+
+    std::string option(const std::string& name) const
+    {
+        const Ogre::ConfigOptionMap& options =
+            application_.getRoot()->getRenderSystem()->getConfigOptions();
+        auto found = options.find(name);
+        return found != options.end() ? found->second.currentValue : "<none>";
+    }
+
+    fs::path folder_;
+    OgreApplication application_;
+};
+
+// Asks the window to close, as a window manager does when the player clicks
+// its close button.
+void sendCloseRequest(Ogre::RenderWindow* window)
+{
+    unsigned long xid = 0;
+    window->getCustomAttribute("WINDOW", &xid);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, xid, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
+} // namespace
+
+TEST_F(OgreApplicationTest, ConfiguresOgreFromTheDefaultSettings)
+{
+    loadSettings();
+    application_.init();
+
+    Ogre::Root* root = application_.getRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getRenderSystem()->getName(), "OpenGL Rendering Subsystem");
+    EXPECT_EQ(option("Video Mode"), "1280 x 720 @ 32-bit colour");
+    EXPECT_EQ(option("Full Screen"), "No");
+    EXPECT_EQ(option("VSync"), "No");
+
+    Ogre::RenderWindow* window = application_.getWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, root->getAutoCreatedWindow());
+    EXPECT_EQ(window->getName(), "Wyrm Hollow");
+    EXPECT_EQ(window->getWidth(), 1280u);
+    EXPECT_EQ(window->getHeight(), 720u);
+    EXPECT_FALSE(window->isFullScreen());
+
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const char* group : {"Kestrun", "KestrunSound"}) {
+        ASSERT_TRUE(groups.resourceGroupExists(group)) << group;
+        EXPECT_TRUE(groups.isResourceGroupInGlobalPool(group)) << group;
+        EXPECT_TRUE(groups.isResourceGroupInitialised(group)) << group;
+    }
+    EXPECT_TRUE(groups.resourceExistsInAnyGroup("LucidaSans.ttf"));
+    EXPECT_EQ(groups.findGroupContainingResource("LucidaSans.ttf"), "Kestrun");
+    EXPECT_EQ(Ogre::TextureManager::getSingleton().getDefaultNumMipmaps(), 5u);
+    std::vector<std::string> plugins;
+    for (Ogre::Plugin* plugin : root->getInstalledPlugins())
+        plugins.push_back(plugin->getName());
+    EXPECT_EQ(plugins, (std::vector<std::string>{"GL RenderSystem", "Octree Scene Manager",
+                                                  "ParticleFX"}));
+    EXPECT_NE(Ogre::Codec::getCodec("png"), nullptr); // the image codec registers no plug-in object
+
+    application_.shutdown();
+    EXPECT_EQ(Ogre::Root::getSingletonPtr(), nullptr);
+    EXPECT_EQ(Ogre::LogManager::getSingletonPtr(), nullptr);
+    EXPECT_TRUE(hasLine(readFile(folder_ / "Ogre.log"), "OgreApplication::init end"));
+}
+
+TEST_F(OgreApplicationTest, TakesTheWindowOptionsFromTheSettings)
+{
+    std::ofstream("settings.xml")
+        << "<Settings><Parameter name=\"ScreenWidth\" type=\"int\">800</Parameter>"
+           "<Parameter name=\"ScreenHeight\" type=\"int\">600</Parameter>"
+           "<Parameter name=\"VSync\" type=\"bool\">true</Parameter></Settings>";
+    loadSettings();
+    application_.init();
+    EXPECT_EQ(option("Video Mode"), "800 x 600 @ 32-bit colour");
+    EXPECT_EQ(option("VSync"), "Yes");
+    EXPECT_EQ(option("Full Screen"), "No");
+    EXPECT_EQ(application_.getWindow()->getWidth(), 800u);
+    EXPECT_EQ(application_.getWindow()->getHeight(), 600u);
+}
+
+TEST_F(OgreApplicationTest, ClosingTheWindowReachesTheWindowListener)
+{
+    loadSettings();
+    application_.init();
+    {
+        PreviewLoop preview(20000);
+        sendCloseRequest(application_.getWindow());
+        preview.run();
+        EXPECT_TRUE(preview.windowWasClosed());
+        EXPECT_TRUE(application_.getWindow()->isClosed());
+        EXPECT_NE(Ogre::LogManager::getSingleton().getLog("Wyrmhollow.log"), nullptr);
+    }
+    application_.shutdown();
+    EXPECT_EQ(Ogre::Root::getSingletonPtr(), nullptr);
+}
+
+TEST_F(OgreApplicationTest, PreviewRendersTheSceneManagerItCreates)
+{
+    loadSettings();
+    application_.init();
+    PreviewLoop preview(300);
+    preview.run();
+    EXPECT_FALSE(preview.windowWasClosed());
+    EXPECT_GT(preview.framesRendered(), 0u);
+    Ogre::SceneManager* sceneManager = application_.getRoot()->getSceneManager("SceneManager");
+    EXPECT_EQ(sceneManager->getTypeName(), "OctreeSceneManager");
+}
+
+namespace {
+
+class RecordingListener : public OgreBites::WindowEventListener
+{
+public:
+    bool allowClose = false;
+    int closing = 0;
+    int closed = 0;
+    bool windowClosing(Ogre::RenderWindow*) override
+    {
+        ++closing;
+        return allowClose;
+    }
+    void windowClosed(Ogre::RenderWindow*) override { ++closed; }
+};
+
+// Pumps until the listener has been asked, or gives up after a while.
+void pumpUntilAsked(const RecordingListener& listener, int asked)
+{
+    for (int i = 0; i < 200 && listener.closing < asked; ++i) {
+        WindowEvents::messagePump();
+        usleep(10000);
+    }
+}
+
+} // namespace
+
+TEST_F(OgreApplicationTest, AListenerCanKeepTheWindowOpen)
+{
+    loadSettings();
+    application_.init();
+    Ogre::RenderWindow* window = application_.getWindow();
+    RecordingListener listener;
+    WindowEvents::addListener(window, &listener);
+
+    sendCloseRequest(window);
+    pumpUntilAsked(listener, 1);
+    EXPECT_EQ(listener.closing, 1);
+    EXPECT_EQ(listener.closed, 0);
+    EXPECT_FALSE(window->isClosed());
+
+    listener.allowClose = true;
+    sendCloseRequest(window);
+    pumpUntilAsked(listener, 2);
+    EXPECT_EQ(listener.closing, 2);
+    EXPECT_EQ(listener.closed, 1);
+    EXPECT_TRUE(window->isClosed());
+    WindowEvents::removeListener(window, &listener);
+}
