@@ -23,8 +23,14 @@ rm -f screenshot.png
 ./wyrmhollow &
 game=$!
 
-if ! window=$(timeout 60 xdotool search --sync --name "^Wyrm Hollow$" 2>/dev/null | head -n 1) \
-   || [ -z "$window" ]; then
+window=
+for _ in $(seq 1 300); do
+  window=$(xdotool search --name "^Wyrm Hollow$" 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.2
+done
+if [ -z "$window" ]; then
   echo "play.sh: the game's window did not appear" >&2
   wait "$game"
   exit $?

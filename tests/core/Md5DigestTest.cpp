@@ -1,4 +1,5 @@
 #include "core/Md5Digest.h"
+#include "tests/platform/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,7 @@ std::string md5sumOf(const fs::path& file)
 
 TEST(Md5Digest, DigestFileMatchesMd5sumAroundTheReadBlockSize)
 {
-    std::string pattern = (fs::temp_directory_path() / "wh-md5-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    const fs::path folder = pattern;
+    const Testing::TempFolder folder("wh-md5");
     for (size_t size : {0, 1, 1023, 1024, 1025, 2048, 2049, 100000}) {
         const fs::path file = folder / ("data" + std::to_string(size));
         {
@@ -80,7 +79,6 @@ TEST(Md5Digest, DigestFileMatchesMd5sumAroundTheReadBlockSize)
         }
         EXPECT_EQ(Md5Digest::digestFile(file.string()), md5sumOf(file)) << size << " bytes";
     }
-    fs::remove_all(folder);
 }
 
 TEST(Md5Digest, DigestFileOfAMissingOrUnreadableFileIsMinusOne)

@@ -1,40 +1,18 @@
 #include "core/SettingsStore.h"
+#include "tests/platform/TestFiles.h"
 
 #include <Ogre.h>
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 using namespace Wyrmhollow;
+using namespace Wyrmhollow::Testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder per test (the tests of this program run in parallel).
-fs::path makeTempFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "wh-settings-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string parameter(const std::string& name, const std::string& type, const std::string& value)
 {
@@ -71,7 +49,8 @@ std::string defaultsWith(const std::map<std::string, std::string>& changed = {})
 
 TEST(SettingsStore, WritesTheDefaultFileWhenThereIsNone)
 {
-    const fs::path file = makeTempFolder() / "settings.xml";
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
     SettingsStore& store = SettingsStore::getSingleton();
     store.load(file.string());
 
@@ -118,7 +97,8 @@ class SettingsLoad : public ::testing::TestWithParam<LoadCase>
 TEST_P(SettingsLoad, WritesBackWhatItRead)
 {
     const LoadCase& c = GetParam();
-    const fs::path file = makeTempFolder() / "settings.xml";
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
     writeFile(file, c.found);
     SettingsStore store;
     store.load(file.string());
@@ -201,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 // player name survive instead of breaking the next read.
 TEST(SettingsStore, EscapesMarkupCharactersAndReadsThemBack)
 {
-    const fs::path file = makeTempFolder() / "settings.xml";
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
     const std::string name = "<a&b> \"q\"";
     {
         SettingsStore store;
@@ -222,7 +203,8 @@ TEST(SettingsStore, EscapesMarkupCharactersAndReadsThemBack)
 
 TEST(SettingsStore, SetValueKeepsTheTypeWordAndDoesNotSave)
 {
-    const fs::path file = makeTempFolder() / "settings.xml";
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
     SettingsStore store;
     store.load(file.string());
     const std::string before = readFile(file);
@@ -253,7 +235,8 @@ TEST(SettingsStore, GetValueRefusesMissingNamesAndOtherTypes)
 // old file whole.
 TEST(SettingsStore, FailedSaveLeavesTheOldFileWhole)
 {
-    const fs::path folder = makeTempFolder();
+    const TempFolder temp("wh-settings");
+    const fs::path folder = temp.path();
     const fs::path file = folder / "settings.xml";
     SettingsStore store;
     store.load(file.string());

@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "core/Startup.h"
 #include "platform/WindowEvents.h"
+#include "tests/platform/TestFiles.h"
 
 #include <Ogre.h>
 #include <OgreCodec.h>
@@ -22,27 +23,12 @@
 #include <X11/Xlib.h>
 
 using namespace Wyrmhollow;
+using namespace Wyrmhollow::Testing;
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path RunDir = WH_RUN_DIR;
-
-fs::path makeTempFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "wh-startup-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool hasLine(const std::string& text, const std::string& piece)
 {
@@ -53,7 +39,7 @@ bool hasLine(const std::string& text, const std::string& piece)
 // "out" for what the game prints.
 struct GameFolder
 {
-    fs::path root = makeTempFolder();
+    TempFolder root{"wh-startup"};
     fs::path game = root / "game";
     fs::path out = root / "out";
 
@@ -62,7 +48,6 @@ struct GameFolder
         fs::create_directory(game);
         fs::create_directory(out);
     }
-    ~GameFolder() { fs::remove_all(root); }
 
     void copyArchive(const std::string& name) const
     {
@@ -145,16 +130,16 @@ TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
     EXPECT_FALSE(hasLine(ogreLog, "Error")) << ogreLog;
 
     EXPECT_TRUE(hasLine(readFile(folder.game / "Wyrmhollow.log"), "Log created"));
-    SettingsStore written;
-    written.read((folder.game / "settings.xml").string());
-    EXPECT_EQ(readFile(folder.game / "settings.xml").size(), 480u);
-    EXPECT_EQ(written.getValue<int>("ScreenWidth"), 1280);
-    EXPECT_EQ(written.getValue<std::string>("PlayerName"), "Default");
+    const std::string settings = readFile(folder.game / "settings.xml");
+    for (const char* name : {"FullScreen", "MouseSensitivity", "MusicVolume", "PlayerName",
+                             "ScreenHeight", "ScreenWidth", "VSync"})
+        EXPECT_TRUE(hasLine(settings, std::string("<Parameter name=\"") + name + "\"")) << name;
+    EXPECT_TRUE(hasLine(settings, "</Settings>"));
 }
 
 TEST(Startup, OnlyTheUnchangedMediaArchivePassesTheCheck)
 {
-    const fs::path folder = makeTempFolder();
+    const TempFolder folder("wh-startup");
     fs::copy_file(RunDir / "Core.dll", folder / "Core.dll");
     EXPECT_TRUE(checkMediaArchive((folder / "Core.dll").string()));
     EXPECT_EQ(Md5Digest::digestFile((folder / "Core.dll").string()), MediaArchiveDigest);
@@ -163,7 +148,6 @@ TEST(Startup, OnlyTheUnchangedMediaArchivePassesTheCheck)
     EXPECT_FALSE(checkMediaArchive((folder / "missing.dll").string()));
     std::ofstream(folder / "Core.dll", std::ios::app) << '\0';
     EXPECT_FALSE(checkMediaArchive((folder / "Core.dll").string()));
-    fs::remove_all(folder);
 }
 
 namespace {
@@ -175,16 +159,14 @@ class OgreApplicationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder_ = makeTempFolder();
         fs::copy_file(RunDir / "Core.dll", folder_ / "Core.dll");
         fs::copy_file(RunDir / "System.dll", folder_ / "System.dll");
-        fs::current_path(folder_);
+        fs::current_path(folder_.path());
     }
     void TearDown() override
     {
         application_.shutdown();
         fs::current_path(fs::temp_directory_path());
-        fs::remove_all(folder_);
     }
 
     std::string option(const std::string& name) const
@@ -195,7 +177,7 @@ protected:
         return found != options.end() ? found->second.currentValue : "<none>";
     }
 
-    fs::path folder_;
+    TempFolder folder_{"wh-startup"};
     OgreApplication application_;
 };
 

@@ -1,10 +1,9 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlError.h"
+#include "tests/platform/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 using namespace Wyrmhollow;
 
@@ -91,12 +90,10 @@ TEST(XmlDocument, StructureErrorsCarryFileRowAndText)
 
 TEST(XmlDocument, LoadsFiles)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wh-xml-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    const std::string file = pattern + "/level.xml";
-    std::ofstream(file) << Level;
+    const Testing::TempFolder folder("wh-xml");
+    const std::string file = (folder / "level.xml").string();
+    Testing::writeFile(file, Level);
     XmlDocument document = XmlDocument::loadFile(file);
     EXPECT_EQ(document.fileName(), file);
     EXPECT_EQ(document.root("Level").children().size(), 3u);
-    std::filesystem::remove_all(pattern);
 }
