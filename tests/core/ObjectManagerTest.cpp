@@ -208,8 +208,8 @@ TEST_F(ObjectManagerTest, DeleteAllObjectsForgetsQueuedDeletions)
 
 TEST_F(ObjectManagerTest, InteractionListLivesUntilTheComponentsLetGo)
 {
-    GameObject* target = objects_.createObject();
     GameObject* object = objects_.createObject();
+    GameObject* target = objects_.createObject();
     objects_.registerToComponents(object, {"Script"});
     int seen = -1;
     component("Script").onUnregister = [&](GameObject* leaving) {
@@ -219,6 +219,7 @@ TEST_F(ObjectManagerTest, InteractionListLivesUntilTheComponentsLetGo)
     };
     object->getAttribute<InteractionList*>(AttrInteractionList)
         ->add(new Interaction(object, target, "Attack"));
-    objects_.deleteAllObjects();
-    EXPECT_EQ(seen, 2);
+    objects_.deleteObject(object->getID(), false);
+    EXPECT_EQ(seen, 2); // and both interactions are freed with the list
+    EXPECT_EQ(objects_.findObject(target->getID()), target);
 }
