@@ -6,6 +6,8 @@
 #include "scripting/Log.h"
 #include "world/InteractionList.h"
 
+#include <stdexcept>
+
 namespace Wyrmhollow {
 
 namespace {
@@ -88,7 +90,7 @@ int ObjectManager::registerToComponents(GameObject* object,
 
 void ObjectManager::deleteObject(int id, bool deferred)
 {
-    if (deferred || GameComponent::isAnyComponentUpdating())
+    if (deferred)
         deferredDeletions_.push_back(id);
     else
         destroyObject(id);
@@ -99,6 +101,12 @@ void ObjectManager::destroyObject(int id)
     GameObject* object = findObject(id);
     if (!object)
         return;
+    // A component that is updating may be walking its objects right now:
+    // the object goes after the updates instead.
+    if (GameComponent::isAnyComponentUpdating()) {
+        deferredDeletions_.push_back(id);
+        return;
+    }
 
     std::vector<GameComponent*> holders;
     ComponentManager* components = ComponentManager::getSingletonPtr();
@@ -128,6 +136,8 @@ void ObjectManager::destroyObject(int id)
 
 void ObjectManager::processDeferredDeletions(const Ogre::FrameEvent&)
 {
+    if (GameComponent::isAnyComponentUpdating())
+        return; // the queue waits for the end of the updates
     // Ids appended while this runs are handled in the same pass.
     for (size_t i = 0; i < deferredDeletions_.size(); ++i) {
         const int id = deferredDeletions_[i];
@@ -138,6 +148,8 @@ void ObjectManager::processDeferredDeletions(const Ogre::FrameEvent&)
 
 void ObjectManager::deleteAllObjects()
 {
+    if (GameComponent::isAnyComponentUpdating())
+        throw std::logic_error("ObjectManager::deleteAllObjects called during a component update");
     while (!objects_->empty())
         destroyObject(objects_->begin()->first);
     nextId_ = 0;

@@ -42,15 +42,19 @@ public:
     // number of names. Throws for an unknown name (earlier ones stay).
     int registerToComponents(GameObject* object, const std::vector<std::string>& componentNames);
 
-    // Deferred: destroyed after the frame's component updates. Immediate
-    // deletions asked for while a component is updating are deferred too, so
-    // no component is left holding a freed object.
+    // Deferred: destroyed after the frame's component updates; otherwise
+    // destroyed at once (see destroyObject).
     void deleteObject(int id, bool deferred);
     // Unregisters the object from its components (in reverse creation order)
     // and frees it with its InteractionList; an unknown id does nothing.
+    // While a component is updating, the object is queued as a deferred
+    // deletion instead, so no component is left holding a freed object.
     void destroyObject(int id);
+    // Destroys the queued objects (also those queued meanwhile); does nothing
+    // while a component is updating.
     void processDeferredDeletions(const Ogre::FrameEvent& evt);
     // Destroys every object, forgets queued deletions and restarts ids at 0.
+    // Throws std::logic_error while a component is updating.
     void deleteAllObjects();
 
 private:

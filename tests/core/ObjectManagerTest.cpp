@@ -12,6 +12,8 @@
 #include <OgreFrameListener.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::RecordingComponent;
 
@@ -158,26 +160,49 @@ TEST_F(ObjectManagerTest, CreateByTypeWithoutScriptsIsNull)
 TEST_F(ObjectManagerTest, ImmediateDeletionDuringAnUpdateIsDeferred)
 {
     GameObject* object = objects_.createObject();
+    GameObject* other = objects_.createObject();
     objects_.registerToComponents(object, {"Physics", "Mesh"});
+    objects_.registerToComponents(other, {"Mesh"});
     component("Physics").duringUpdate = [&] {
         objects_.deleteObject(0, false);
         EXPECT_EQ(object->getAttribute<std::string>(AttrGameObjectName), "GameObject0");
     };
+    // Also while a component applies its delayed changes.
+    component("Mesh").duringUpdate = [&] {
+        ComponentManager::getSingleton().unregisterFromComponent(other, "Mesh");
+    };
+    component("Mesh").onUnregister = [&](GameObject* leaving) {
+        objects_.destroyObject(leaving->getID());
+        objects_.processDeferredDeletions(frame_); // too early: waits
+        EXPECT_EQ(leaving->getID(), 1);
+    };
     ComponentManager::getSingleton().update(frame_);
     EXPECT_EQ(component("Physics").getRegisteredObjects().count(object), 1u);
     EXPECT_EQ(component("Mesh").getRegisteredObjects().count(object), 1u);
+    EXPECT_EQ(objects_.findObject(1), other);
+    EXPECT_THROW(
+        {
+            component("Physics").duringUpdate = [&] { objects_.deleteAllObjects(); };
+            component("Physics").runUpdate(frame_);
+        },
+        std::logic_error);
+    component("Physics").duringUpdate = nullptr;
+    component("Mesh").onUnregister = nullptr;
 
     objects_.processDeferredDeletions(frame_);
     EXPECT_EQ(objects_.findObject(0), nullptr);
+    EXPECT_EQ(objects_.findObject(1), nullptr);
     EXPECT_TRUE(component("Physics").getRegisteredObjects().empty());
     EXPECT_TRUE(component("Mesh").getRegisteredObjects().empty());
 
     // Outside the updates it is immediate again.
     objects_.createObject();
-    objects_.deleteObject(1, false);
-    EXPECT_EQ(objects_.findObject(1), nullptr);
+    objects_.deleteObject(2, false);
+    EXPECT_EQ(objects_.findObject(2), nullptr);
 }
 
+// A component whose update failed keeps its delayed registrations for its
+// next update; an object destroyed meanwhile must not be registered then.
 TEST_F(ObjectManagerTest, DestroyedObjectLeavesNoDelayedRegistrationBehind)
 {
     GameObject* object = objects_.createObject();
@@ -185,9 +210,13 @@ TEST_F(ObjectManagerTest, DestroyedObjectLeavesNoDelayedRegistrationBehind)
     component("Script").duringUpdate = [&] {
         ComponentManager::getSingleton().registerToComponent(object, "Script");
         ComponentManager::getSingleton().registerToComponent(stays, "Script");
-        objects_.destroyObject(0);
+        throw std::runtime_error("script component failed");
     };
-    ComponentManager::getSingleton().update(frame_);
+    EXPECT_THROW(component("Script").runUpdate(frame_), std::runtime_error);
+    objects_.deleteObject(0, false);
+
+    component("Script").duringUpdate = nullptr;
+    component("Script").runUpdate(frame_);
     EXPECT_EQ(component("Script").getRegisteredObjects(), (std::set<GameObject*>{stays}));
     EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "Script:register:1"), 1);
     EXPECT_EQ(ogre_.gameLog().count("LUA: NOTE: Object registration was delayed!"), 1u);
