@@ -6,6 +6,7 @@
 #include "scripting/Log.h"
 #include "world/InteractionList.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Wyrmhollow {
@@ -99,7 +100,9 @@ void ObjectManager::deleteObject(int id, bool deferred)
 void ObjectManager::destroyObject(int id)
 {
     GameObject* object = findObject(id);
-    if (!object)
+    // Also nothing for an object whose destruction is under way (asked for
+    // again by one of its components' unregistration handlers).
+    if (!object || object->destroyedByManager_)
         return;
     // A component that is updating may be walking its objects right now:
     // the object goes after the updates instead.
@@ -107,6 +110,7 @@ void ObjectManager::destroyObject(int id)
         deferredDeletions_.push_back(id);
         return;
     }
+    object->destroyedByManager_ = true;
 
     std::vector<GameComponent*> holders;
     ComponentManager* components = ComponentManager::getSingletonPtr();
@@ -129,7 +133,6 @@ void ObjectManager::destroyObject(int id)
         if (InteractionList* const* list = boost::any_cast<InteractionList*>(&entry->second))
             interactions = *list;
     }
-    object->destroyedByManager_ = true;
     delete object;
     delete interactions;
 }
@@ -150,8 +153,16 @@ void ObjectManager::deleteAllObjects()
 {
     if (GameComponent::isAnyComponentUpdating())
         throw std::logic_error("ObjectManager::deleteAllObjects called during a component update");
-    while (!objects_->empty())
-        destroyObject(objects_->begin()->first);
+    // Smallest id first, passing over objects whose destruction is under way
+    // (when an unregistration handler empties the table).
+    for (;;) {
+        auto next = std::find_if(objects_->begin(), objects_->end(), [](const auto& entry) {
+            return !entry.second->destroyedByManager_;
+        });
+        if (next == objects_->end())
+            break;
+        destroyObject(next->first);
+    }
     nextId_ = 0;
     // Queued ids would otherwise hit the objects that reuse them.
     deferredDeletions_.clear();

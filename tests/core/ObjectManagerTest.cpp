@@ -107,6 +107,15 @@ TEST_F(ObjectManagerTest, DestructionUnregistersInReverseCreationOrder)
         EXPECT_EQ(component("Physics").getRegisteredObjects().count(leaving), 1u);
         EXPECT_EQ(component("Mesh").getRegisteredObjects().count(leaving), 0u);
     };
+    // Asking for the object's deletion again while it is being destroyed
+    // changes nothing; emptying the table then takes only the others.
+    objects_.createObject();
+    component("Mesh").onUnregister = [&](GameObject* leaving) {
+        objects_.deleteObject(leaving->getID(), false);
+        objects_.deleteAllObjects();
+        EXPECT_EQ(objects_.findObject(1), nullptr);
+        EXPECT_EQ(objects_.findObject(0), leaving);
+    };
     objects_.deleteObject(0, false);
     EXPECT_EQ(journal_, (std::vector<std::string>{"Mesh:unregister:0", "SceneNode:unregister:0",
                                                   "Physics:unregister:0"}));
