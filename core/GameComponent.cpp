@@ -9,25 +9,15 @@ namespace {
 
 int componentsUpdating = 0;
 
-// Marks a component as updating for the length of a scope, also when the
+// Counts a component as updating for the length of a scope, also when its
 // update throws.
 class UpdatingScope
 {
 public:
-    explicit UpdatingScope(bool& flag)
-        : flag_(flag)
-    {
-        flag_ = true;
-        ++componentsUpdating;
-    }
-    ~UpdatingScope()
-    {
-        flag_ = false;
-        --componentsUpdating;
-    }
-
-private:
-    bool& flag_;
+    UpdatingScope() { ++componentsUpdating; }
+    ~UpdatingScope() { --componentsUpdating; }
+    UpdatingScope(const UpdatingScope&) = delete;
+    UpdatingScope& operator=(const UpdatingScope&) = delete;
 };
 
 } // namespace
@@ -89,14 +79,17 @@ void GameComponent::unregisterObject(GameObject* object)
 
 void GameComponent::runUpdate(const Ogre::FrameEvent& evt)
 {
-    {
-        UpdatingScope scope(updating_);
+    // The handlers called for the delayed changes count as part of the
+    // update: deletions they ask for also wait until after the updates.
+    UpdatingScope scope;
+    updating_ = true;
+    try {
         update(evt);
+    } catch (...) {
+        updating_ = false;
+        throw;
     }
-    // Hooks called below may ask for deletions; they stay deferred until the
-    // delayed sets are applied.
-    ++componentsUpdating;
-    struct Leave { ~Leave() { --componentsUpdating; } } leave;
+    updating_ = false;
 
     // Each object is taken out of its set before its handler runs, so
     // handlers that (un)register or destroy objects cannot disturb the walk.
