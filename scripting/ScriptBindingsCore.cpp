@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptInterface.h"
+#include "world/InteractionList.h"
 
 namespace Wyrmhollow {
 

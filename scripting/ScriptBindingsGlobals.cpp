@@ -2,6 +2,7 @@
 #include "scripting/Log.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptManager.h"
+#include "core/GameObject.h"
 
 namespace Wyrmhollow {
 

@@ -35,8 +35,8 @@ static void registerClasses(lua_State* state)
 void fillInstanceFields(lua_State* state)
 {
     luabind::object globals = luabind::globals(state);
-    globals["ObjectManager"]["instance"] = ObjectManager::getSingleton();
-    globals["ComponentManager"]["instance"] = ComponentManager::getSingleton();
+    globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
+    globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()

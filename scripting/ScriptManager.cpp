@@ -103,8 +103,12 @@ void ScriptManager::registerInterfaceAndLoadScripts()
         block.registerInto(state_);
         lua_settop(state_, 0);
     }
-    Ogre::StringVectorPtr files =
-        Ogre::ResourceGroupManager::getSingleton().findResourceNames("Kestrun", "*.out", false);
+    // Without the group there is nothing to load, as with a group without
+    // scripts.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!groups.resourceGroupExists("Kestrun"))
+        return;
+    Ogre::StringVectorPtr files = groups.findResourceNames("Kestrun", "*.out", false);
     for (const std::string& file : *files)
         loadScript(file.substr(file.find_last_of('/') + 1));
 }

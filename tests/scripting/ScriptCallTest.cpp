@@ -148,7 +148,7 @@ TEST(ScriptCall, ErrorsAfterChangesKeepTheChangesAndEngineExceptionsGiveTheirDes
     EXPECT_TRUE(host.gameLog().contains(errorLine("ReadMissing", "Attribute 5 not found!")));
     sm->callFunction<double>("WrongType", object);
     EXPECT_EQ(host.linesStartingWith("LUA: ERROR: Script run-time error in WrongType, reason: "
-                                     "std::exception: 'Exception in GameObject::getAttribute with attribute 86"),
+                                     "std::runtime_error: 'Exception in GameObject::getAttribute with attribute 86 and type "),
               1u);
     sm->callFunction("BadComponent", object);
     EXPECT_TRUE(host.gameLog().contains(errorLine("BadComponent", "Invalid component name 'mesh'")));

@@ -31,7 +31,7 @@ const char* const interactionScripts =
     "  ObjectManager.instance:deleteObject(t:getID(), false)\n"
     "end\n"
     "function Zombie_GetInteractionTargetList(t)\n"
-    "  local l = stringvector() l:push_back('Attack') l:push_back('Clear') return l\n"
+    "  local l = stringvector() l:push_back('Attack') l:push_back('Clear') l:push_back('Chain') return l\n"
     "end\n"
     "function Zombie_Attack_Target(s, t) Note('Zombie target ' .. Id(s) .. '>' .. Id(t)) end\n"
     "function Zombie_Clear_Target(s, t) Note('Zombie clear ' .. Id(s) .. '>' .. Id(t)) end\n";
@@ -46,11 +46,6 @@ public:
         ComponentManager::createSingleton(components);
         script_ = ComponentManager::getSingleton().getComponent("Script");
         ScriptManager::getSingleton();
-    }
-    ~Dispatch()
-    {
-        ObjectManager::destroySingleton();
-        ComponentManager::destroySingleton();
     }
 
     GameObject* object(const char* prefix, const char* name, bool registered = true)
@@ -142,6 +137,7 @@ TEST(ScriptComponent, InteractionsAppendedDuringDispatchRunInTheSamePass)
     Dispatch::queue(hero)->add(new Interaction(hero, zombie, "Chain"));
     d.update();
     EXPECT_EQ(d.calls(), "Hero chain 0;Hero source 0>1;Zombie target 0>1;");
+    EXPECT_EQ(d.host_.linesStartingWith("LUA: ERROR"), 1u); // Zombie_Chain_Target is not defined
     EXPECT_EQ(Dispatch::queue(hero)->size(), 0);
 }
 
@@ -213,7 +209,8 @@ TEST(ScriptComponent, UnregisteringDuringTheDispatchIsDelayedAndNotReported)
     ASSERT_EQ(d.host_.run("function Hero_Leave_Source(s, t) "
                           "ComponentManager.instance:unregisterFromComponent(s, 'Script') end"),
               "");
-    Dispatch::queue(hero)->add(new Interaction(hero, hero, "Leave"));
+    GameObject* door = d.object(nullptr, nullptr, false);
+    Dispatch::queue(hero)->add(new Interaction(hero, door, "Leave"));
     d.update();
     EXPECT_EQ(d.script_->getRegisteredObjects().count(hero), 0u);
     EXPECT_EQ(d.host_.linesStartingWith("LUA:  ERROR: ScriptComponent::onObjectUnregister"), 0u);

@@ -1,5 +1,7 @@
 #include "tests/scripting/ScriptTestHost.h"
 
+#include "core/ComponentManager.h"
+#include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 
 namespace Wyrmhollow::Testing {
 
-ScriptTestHost::ScriptTestHost(const std::map<std::string, std::string>& files)
+ScriptTestHost::ScriptTestHost(Files files)
 {
     char pattern[] = "/tmp/wh-scripts-XXXXXX";
     folder_ = mkdtemp(pattern);
@@ -21,6 +23,8 @@ ScriptTestHost::ScriptTestHost(const std::map<std::string, std::string>& files)
 ScriptTestHost::~ScriptTestHost()
 {
     ScriptManager::destroyInstance();
+    ObjectManager::destroySingleton();
+    ComponentManager::destroySingleton();
     std::filesystem::remove_all(folder_);
 }
 

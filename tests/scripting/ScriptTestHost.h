@@ -2,7 +2,8 @@
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
 
-#include <map>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 struct lua_State;
@@ -16,8 +17,12 @@ class ScriptTestHost
 {
 public:
     // files: name -> Lua source text.
-    explicit ScriptTestHost(const std::map<std::string, std::string>& files = {});
+    using Files = std::initializer_list<std::pair<std::string, std::string>>;
+    ScriptTestHost() : ScriptTestHost(Files{}) {}
+    explicit ScriptTestHost(Files files);
     ~ScriptTestHost();
+    ScriptTestHost(const ScriptTestHost&) = delete;
+    ScriptTestHost& operator=(const ScriptTestHost&) = delete;
 
     HeadlessOgre& ogre() { return ogre_; }
     LogCapture& gameLog() { return ogre_.gameLog(); }
