@@ -1,4 +1,5 @@
 // The global functions registered before the table "enum".
+#include "core/Utilities.h"
 #include "scripting/Log.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptManager.h"
@@ -47,7 +48,8 @@ luabind::scope bindGlobalFunctions()
            def("log", &logInteger),
            def("log", &logBoolean),
            def("log", &logVector),
-           def("callScript_TOBEFIXED", &callScript);
+           def("callScript_TOBEFIXED", &callScript),
+           def("bitwiseAnd", &bitwiseAnd);
 }
 
 } // namespace Wyrmhollow

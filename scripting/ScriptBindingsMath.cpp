@@ -1,4 +1,5 @@
 // Ogre's rotation, angle, timer and colour types for scripts.
+#include "core/Utilities.h"
 #include "scripting/ScriptInterface.h"
 
 #include <luabind/operator.hpp>
@@ -36,6 +37,7 @@ luabind::scope bindRotationTypes()
                .def(const_self * other<const Ogre::Quaternion&>())
                .def(const_self * other<const Ogre::Vector3&>())
                .def("__mul", &scaleQuaternion),
+           def("RotationQuaternion", &RotationQuaternion),
            class_<Ogre::Degree>("Degree")
                .def(constructor<>())
                .def(constructor<float>()),

@@ -2,6 +2,10 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptInterface.h"
+#include "core/ComponentManager.h"
+#include "core/GameComponent.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
 #include "scripting/ScriptManager.h"
 #include "tests/scripting/ScriptTestHost.h"
 
@@ -95,6 +99,12 @@ TEST(ScriptMath, VectorOperationsFollowOgre)
          "local v = q * Vector3(1, 0, 0) return math.floor(v.x + 0.5) end)()", "-1"},
         {"(function() local q = Quaternion(1, 2, 3, 4) * 2.7 return q * Vector3(0, 0, 0) end)()", "Vector3(0, 0, 0)"},
         {"Timer():getMilliseconds() < 1000", "true"},
+        {"(RotationQuaternion(90, Vector3.UNIT_Y) * Vector3.UNIT_Z):positionEquals(Vector3.UNIT_X, 0.0001)", "true"},
+        {"RotationQuaternion(0, Vector3.UNIT_Y) * Vector3(1, 2, 3)", "Vector3(1, 2, 3)"},
+        {"bitwiseAnd(-1, 5)", "5"},
+        {"bitwiseAnd(-1, -1)", "-1"},
+        {"bitwiseAnd(0x7FFF, 0x00F0)", "240"},
+        {"bitwiseAnd(enum.OBJECT_HERO + enum.OBJECT_ITEM, enum.OBJECT_HERO)", "16"},
         {"type(stdstring())", "userdata"},
     };
     for (const Case& c : cases)
@@ -122,4 +132,117 @@ TEST(ScriptMath, ConstantsAreCopiesAndColoursCombine)
     ASSERT_EQ(host.run("ObjectManager.instance:getObject(0):setColourValue(enum.AttrJustForTestingPurposes, Colour)"), "");
     EXPECT_EQ(object->getAttribute<Ogre::ColourValue>(AttrJustForTestingPurposes),
               Ogre::ColourValue(1.0f, 0.25f, 1.0f, 1.0f));
+}
+
+TEST(ScriptInterface, ManagersCreateRegisterAndDeleteObjects)
+{
+    ScriptTestHost host({{"crate.out", "function Create_Crate() local o = ObjectManager.instance:createObject() "
+                                       "o:setString(enum.AttrDisplayName, 'crate') return o end\n"}});
+    ASSERT_EQ(host.run("Bare = ObjectManager.instance:createObject() "
+                       "Typed = ObjectManager.instance:createObject('Crate') "
+                       "local names = stringvector() names:push_back('Script') names:push_back('Health') "
+                       "Count = ObjectManager.instance:registerToComponents(Bare, names) "
+                       "ComponentManager.instance:registerToComponent(Typed, 'Script') "
+                       "ComponentManager.instance:unregisterFromComponent(Bare, 'Health')"),
+              "");
+    ObjectManager& objects = ObjectManager::getSingleton();
+    ComponentManager& components = ComponentManager::getSingleton();
+    GameObject* bare = objects.findObject(0);
+    GameObject* typed = objects.findObject(1);
+    ASSERT_TRUE(bare && typed);
+    EXPECT_EQ(host.number("Count"), 2);
+    EXPECT_EQ(typed->getAttribute<std::string>(AttrDisplayName), "crate");
+    EXPECT_EQ(components.getComponent("Script")->getRegisteredObjects().count(bare), 1u);
+    EXPECT_EQ(components.getComponent("Script")->getRegisteredObjects().count(typed), 1u);
+    EXPECT_EQ(components.getComponent("Health")->getRegisteredObjects().count(bare), 0u);
+    EXPECT_EQ(host.text("ObjectManager.instance:getObject(1):getID()"), "1");
+    EXPECT_EQ(host.text("ObjectManager.instance:getObject(99)"), "nil");
+    EXPECT_TRUE(host.gameLog().contains("LUA: Invalid object id '99'"));
+    EXPECT_NE(host.run("ComponentManager.instance:registerToComponent(Bare, 'mesh')").find("Invalid component name 'mesh'"),
+              std::string::npos);
+    ASSERT_EQ(host.run("ObjectManager.instance:deleteObject(1, true)"), "");
+    EXPECT_EQ(objects.findObject(1), typed);
+    objects.processDeferredDeletions(Ogre::FrameEvent());
+    EXPECT_EQ(objects.findObject(1), nullptr);
+}
+
+TEST(ScriptInterface, GameObjectAccessorsReadAndWriteAttributes)
+{
+    ScriptTestHost host;
+    GameObject* object = ObjectManager::getSingleton().createObject();
+    ASSERT_EQ(host.run("local o = ObjectManager.instance:getObject(0) "
+                       "o:setInt(enum.AttrHitPoints, 12) o:setFloat(enum.AttrQueryRadius, 2.5) "
+                       "o:setBoolAndNotify(enum.AttrMeshVisible, true) o:setVector3(enum.AttrPosition, Vector3(1, 2, 3)) "
+                       "o:setVector2(enum.AttrTooltipOffset2D, Vector2(4, 5)) "
+                       "o:setQuaternion(enum.AttrOrientation, Quaternion(0, 1, 0, 0)) "
+                       "o:setGameObject(enum.AttrAttackTarget, o) o:setTimer() "
+                       "local l = stringvector() l:push_back('a') o:setStringList(enum.AttrSpawnTypes, l) "
+                       "Read = o:getInt(enum.AttrHitPoints) + o:getFloat(enum.AttrQueryRadius) "
+                       "  + o:getVector3(enum.AttrPosition).z + o:getGameObject(enum.AttrAttackTarget):getID() "
+                       "Exists = tostring(o:attributeExists(enum.AttrHitPoints)) .. o:removeAttribute(enum.AttrHitPoints) "
+                       "  .. o:removeAttribute(enum.AttrHitPoints) .. tostring(o:attributeExists(enum.AttrHitPoints)) "
+                       "  .. tostring(o:getBool(enum.AttrMeshVisible)) "
+                       "Elapsed = o:getTimer(enum.AttrWeaponFireTimer):getMilliseconds()"),
+              "");
+    EXPECT_EQ(host.number("Read"), 17.5);
+    EXPECT_EQ(host.text("Exists"), "true10falsetrue");
+    EXPECT_EQ(object->getAttribute<Ogre::Vector2>(AttrTooltipOffset2D), Ogre::Vector2(4, 5));
+    EXPECT_EQ(object->getAttribute<Ogre::Quaternion>(AttrOrientation), Ogre::Quaternion(0, 1, 0, 0));
+    EXPECT_EQ(object->getAttribute<std::vector<std::string>>(AttrSpawnTypes), std::vector<std::string>{"a"});
+    EXPECT_EQ(host.text("ObjectManager.instance:getObject(0):getString(enum.AttrGameObjectName)"), "GameObject0");
+}
+
+TEST(ScriptInterface, InteractionListsTakeOverInteractionsAndLuaFreesWhatItKeeps)
+{
+    ScriptTestHost host;
+    ObjectManager& objects = ObjectManager::getSingleton();
+    GameObject* hero = objects.createObject();
+    objects.createObject();
+    InteractionList* list = hero->getAttribute<InteractionList*>(AttrInteractionList);
+    ASSERT_EQ(host.run("local o = ObjectManager.instance:getObject(0) "
+                       "local l = o:getInteractionList(enum.AttrInteractionList) "
+                       "l:add(Interaction(o, ObjectManager.instance:getObject(1), 'Attack')) "
+                       "l:at(Interaction(o, o, 'Pickup')) "
+                       "Size = l:size() "
+                       "local kept = Interaction(o, o, 'Twice') l:add(kept) "
+                       "collectgarbage() collectgarbage()"),
+              "");
+    EXPECT_EQ(host.number("Size"), 2);
+    ASSERT_EQ(list->size(), 3);
+    EXPECT_EQ(list->get(0)->getAction(), "Attack");
+    EXPECT_EQ(list->get(0)->getTarget(), objects.findObject(1));
+    EXPECT_EQ(list->get(1)->getAction(), "Pickup");
+
+    const std::string local = "local l = ObjectManager.instance:getObject(0):getInteractionList(enum.AttrInteractionList) ";
+    EXPECT_NE(host.run(local + "l:at(1)").find("No matching overload found"), std::string::npos);
+    EXPECT_NE(host.run(local + "l:add(nil)").find("Cannot add a null interaction"), std::string::npos);
+    EXPECT_NE(host.run(local + "local i = Interaction(ObjectManager.instance:getObject(0), "
+                               "ObjectManager.instance:getObject(0), 'Again') l:add(i) l:add(i)")
+                  .find("is in this list already"),
+              std::string::npos);
+    EXPECT_EQ(list->size(), 4);
+
+    // An object the script made and kept is the script's: the collector deletes it.
+    ASSERT_EQ(host.run("local stray = GameObject(55) stray = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_TRUE(host.gameLog().containsText("object manager did not destroy object! ID:55"));
+
+    // Closing the state leaves the adopted interactions to the list.
+    ScriptManager::destroyInstance();
+    EXPECT_EQ(list->get(3)->getAction(), "Again");
+    list->clear();
+    EXPECT_EQ(list->size(), 0);
+}
+
+TEST(ScriptInterface, ContainersAndInstanceFields)
+{
+    ScriptTestHost host;
+    EXPECT_EQ(host.text("ObjectManager.instance == ObjectManager.instance"), "true");
+    EXPECT_EQ(host.text("type(ComponentManager.instance)"), "userdata");
+    ASSERT_EQ(host.run("local v = stringvector() v:push_back('x') local s = stdstring()"), "");
+    EXPECT_NE(host.run("stringvector():push_back(1)").find("No matching overload found"), std::string::npos);
+    // A host built again fills its fields from the managers of that time.
+    ScriptManager::destroyInstance();
+    ObjectManager::destroySingleton();
+    ASSERT_EQ(host.run("ObjectManager.instance:createObject()"), "");
+    EXPECT_NE(ObjectManager::getSingleton().findObject(0), nullptr);
 }
