@@ -1,3 +1,5 @@
+#include "core/ObjectManager.h"
+#include "scripting/ScriptInterface.h"
 #include "scripting/ScriptManager.h"
 #include "tests/scripting/ScriptTestHost.h"
 
@@ -91,4 +93,25 @@ TEST(ScriptHost, AnEmptyGroupStillGivesAWorkingHost)
     EXPECT_TRUE(host.gameLog().contains(
         "LUA: ERROR: Script run-time error in Init, reason: attempt to call a nil value"));
     EXPECT_EQ(host.number("enum.AttrPosition"), 5);
+}
+
+TEST(ScriptHost, CanBeBuiltWithAChosenSetOfInterfaceBlocks)
+{
+    std::vector<ScriptInterfaceBlock> chosen;
+    for (const ScriptInterfaceBlock& block : standardScriptInterface())
+        if (block.name == "globals" || block.name == "enum")
+            chosen.push_back(block);
+    ASSERT_EQ(chosen.size(), 2u);
+    ScriptManager::setInterfaceBlocks(chosen);
+    {
+        ScriptTestHost host;
+        EXPECT_EQ(host.text("type(log)"), "function");
+        EXPECT_EQ(host.number("enum.AttrJustForTestingPurposes"), 153);
+        EXPECT_EQ(host.text("Vector3"), "nil");
+        EXPECT_EQ(host.text("ObjectManager"), "nil");
+        EXPECT_EQ(ObjectManager::getSingletonPtr(), nullptr);
+    }
+    ScriptManager::useStandardInterface();
+    ScriptTestHost host;
+    EXPECT_EQ(host.text("type(ObjectManager.instance)"), "userdata");
 }
