@@ -97,7 +97,8 @@ TEST(ScriptMath, VectorOperationsFollowOgre)
         {"(Quaternion.IDENTITY * Quaternion(1, 0, 0, 0)) * Vector3(1, 2, 3)", "Vector3(1, 2, 3)"},
         {"(function() local q = Quaternion() q:FromAngleAxis(Radian(math.pi), Vector3.UNIT_Y) "
          "local v = q * Vector3(1, 0, 0) return math.floor(v.x + 0.5) end)()", "-1"},
-        {"(function() local q = Quaternion(1, 2, 3, 4) * 2.7 return q * Vector3(0, 0, 0) end)()", "Vector3(0, 0, 0)"},
+        // The number is taken as an integer: (0, 0, 1, 0) scaled by 2, not 2.5.
+        {"(Quaternion(0, 0, 1, 0) * 2.5) * Vector3(1, 0, 0)", "Vector3(-7, 0, 0)"},
         {"Timer():getMilliseconds() < 1000", "true"},
         {"(RotationQuaternion(90, Vector3.UNIT_Y) * Vector3.UNIT_Z):positionEquals(Vector3.UNIT_X, 0.0001)", "true"},
         {"RotationQuaternion(0, Vector3.UNIT_Y) * Vector3(1, 2, 3)", "Vector3(1, 2, 3)"},
