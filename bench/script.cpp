@@ -93,6 +93,9 @@ int main()
     std::printf("hook, one GameObject + getID():     %.3f us/call\n",
                 perCall(15, 200000, [&] { scripts->callFunction("WithObjectCall", hero); }));
 
+    std::printf("one program log line:               %.3f us/line\n",
+                perCall(15, 20000, [&] { log("Hero, Attack, "); }));
+
     for (int perFrame : {50, 200}) {
         std::vector<double> frames;
         for (int frame = 0; frame < 60; ++frame) {

@@ -41,6 +41,9 @@ void callScript(const std::string& name, GameObject* a, GameObject* b)
 
 } // namespace
 
+// In registration order; the melee helpers "AttackZombiesInQueryRadius"
+// (before "bitwiseAnd") and "attackMelee" (after it) join this block with
+// the object operations they call.
 luabind::scope bindGlobalFunctions()
 {
     using luabind::def;

@@ -4,7 +4,7 @@
 struct lua_State;
 
 namespace luabind {
-class scope;
+struct scope;
 }
 
 namespace Wyrmhollow {
