@@ -4,6 +4,7 @@
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "scripting/Log.h"
+#include "scripting/ScriptManager.h"
 #include "world/InteractionList.h"
 
 #include <algorithm>
@@ -60,10 +61,7 @@ GameObject* ObjectManager::createObject(const std::string& type)
 
 GameObject* ObjectManager::callCreateScript(const std::string& type)
 {
-    // The script host is not part of the engine yet: no script can make
-    // the object.
-    log("Create_" + type + " was not called: no script host is running");
-    return nullptr;
+    return ScriptManager::getSingleton()->callCreateScript(type);
 }
 
 GameObject* ObjectManager::getObject(int id)

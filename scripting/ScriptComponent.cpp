@@ -1,14 +1,140 @@
 #include "scripting/ScriptComponent.h"
 
+#include "core/Attribute.h"
+#include "core/GameObject.h"
+#include "core/ObjectManager.h"
+#include "scripting/Log.h"
+#include "scripting/ScriptManager.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
+
 namespace Wyrmhollow {
 
-ScriptComponent::ScriptComponent()
-    : GameComponent("Script")
+namespace {
+
+std::string nameLine(GameObject* object)
 {
+    if (object && object->attributeExists(AttrGameObjectName))
+        return object->getAttribute<std::string>(AttrGameObjectName) + ", ";
+    return "NOT FOUND, ";
+}
+
+std::string displayLine(GameObject* object)
+{
+    if (object && object->attributeExists(AttrDisplayName))
+        return object->getAttribute<std::string>(AttrDisplayName);
+    return "NOT FOUND";
+}
+
+// The object with the id when it still lives, else null (silently).
+GameObject* stillAlive(int id)
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    return objects ? objects->findObject(id) : nullptr;
+}
+
+} // namespace
+
+ScriptComponent::ScriptComponent()
+    : GameComponent("Script"), debugUnregisterAllowed_(true)
+{
+}
+
+void ScriptComponent::onObjectUnregister(GameObject*)
+{
+    if (!debugUnregisterAllowed_)
+        log(" ERROR: ScriptComponent::onObjectUnregister, debugUnregisterAllowed_ == false!");
 }
 
 void ScriptComponent::update(const Ogre::FrameEvent&)
 {
+    debugUnregisterAllowed_ = false;
+    struct Allow
+    {
+        bool& flag;
+        ~Allow() { flag = true; }
+    } allow{debugUnregisterAllowed_};
+
+    // The hooks may destroy objects; each one is checked by id before its
+    // queue is read.
+    std::vector<std::pair<GameObject*, int>> owners;
+    for (GameObject* object : getRegisteredObjects())
+        owners.emplace_back(object, object->getID());
+    for (const auto& [object, id] : owners) {
+        if (stillAlive(id) != object)
+            continue;
+        if (!object->attributeExists(AttrInteractionList) || !object->attributeExists(AttrScriptPrefix))
+            continue;
+        dispatchQueue(object);
+    }
+}
+
+void ScriptComponent::dispatchQueue(GameObject* owner)
+{
+    const int ownerId = owner->getID();
+    InteractionList* list = owner->getAttribute<InteractionList*>(AttrInteractionList);
+    // The queue goes when its owner is destroyed.
+    auto queueStillThere = [&]() {
+        return stillAlive(ownerId) == owner &&
+               owner->attributeExists(AttrInteractionList) &&
+               owner->getAttribute<InteractionList*>(AttrInteractionList) == list;
+    };
+
+    for (int i = 0; i < list->size(); ++i) {
+        Interaction* interaction = list->get(i);
+        // Hooks may clear the queue (deleting the interaction) or delete the
+        // objects: keep the action and the ids, never the interaction.
+        const std::string action = interaction->getAction();
+        GameObject* source = interaction->getSource();
+        GameObject* target = interaction->getTarget();
+        if (!source) {
+            log("ERROR in ScriptComponent: source is null");
+            continue;
+        }
+        if (!source->attributeExists(AttrScriptPrefix)) {
+            log("ERROR in ScriptComponent: source " + std::to_string(source->getID()) +
+                " has no script prefix");
+            continue;
+        }
+        const std::string sourcePrefix = source->getAttribute<std::string>(AttrScriptPrefix);
+        const int sourceId = source->getID();
+        ScriptManager* scripts = ScriptManager::getSingleton();
+
+        if (target && target->attributeExists(AttrScriptPrefix)) {
+            const std::string targetPrefix = target->getAttribute<std::string>(AttrScriptPrefix);
+            const int targetId = target->getID();
+            const std::vector<std::string> supported = scripts->callFunction<std::vector<std::string>>(
+                targetPrefix + "_GetInteractionTargetList", target);
+            if (std::find(supported.begin(), supported.end(), action) == supported.end()) {
+                log("Warning, target '" + targetPrefix + "' does not support action '" + action + "'.");
+            } else {
+                source = stillAlive(sourceId);
+                target = stillAlive(targetId);
+                log("** INTERACTION **");
+                log(sourcePrefix + ", " + action + ", ");
+                log(nameLine(source));
+                log(displayLine(source));
+                log(targetPrefix + ", " + action);
+                log(nameLine(target));
+                log(displayLine(target));
+                scripts->callInteractionScript(sourcePrefix, action, false, source, target);
+                scripts->callInteractionScript(targetPrefix, action, true, stillAlive(sourceId),
+                                               stillAlive(targetId));
+            }
+        } else {
+            log("** SIMPLE INTERACTION **");
+            log(sourcePrefix + ", " + action + ", ");
+            log(nameLine(source));
+            log(displayLine(source));
+            log("NOT FOUND, " + action);
+            log(nameLine(target));
+            log(displayLine(target));
+            scripts->callInteractionScript(sourcePrefix, action, false, source, target);
+        }
+        if (!queueStillThere())
+            return;
+    }
+    list->clear();
 }
 
 } // namespace Wyrmhollow

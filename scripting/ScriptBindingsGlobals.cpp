@@ -1,0 +1,58 @@
+// The global functions registered before the table "enum".
+#include "core/Utilities.h"
+#include "scripting/Log.h"
+#include "scripting/ScriptInterface.h"
+#include "scripting/ScriptManager.h"
+#include "core/GameObject.h"
+
+namespace Wyrmhollow {
+
+namespace {
+
+void writeProgramLog(const std::string& text)
+{
+    Ogre::LogManager::getSingleton().getLog(ProgramLogName)->logMessage(text, Ogre::LML_NORMAL, false);
+}
+
+// The script overloads of "log": a value without the "LUA: " prefix.
+void logInteger(int value)
+{
+    std::ostringstream stream;
+    stream << value;
+    writeProgramLog(stream.str());
+}
+
+void logBoolean(bool value)
+{
+    writeProgramLog(value ? "true" : "false");
+}
+
+void logVector(const Ogre::Vector3& value)
+{
+    std::ostringstream stream;
+    stream << "(" << value.x << "," << value.y << "," << value.z << ")";
+    writeProgramLog(stream.str());
+}
+
+void callScript(const std::string& name, GameObject* a, GameObject* b)
+{
+    ScriptManager::getSingleton()->callFunction(name, a, b);
+}
+
+} // namespace
+
+// In registration order; the melee helpers "AttackZombiesInQueryRadius"
+// (before "bitwiseAnd") and "attackMelee" (after it) join this block with
+// the object operations they call.
+luabind::scope bindGlobalFunctions()
+{
+    using luabind::def;
+    return def("log", &log),
+           def("log", &logInteger),
+           def("log", &logBoolean),
+           def("log", &logVector),
+           def("callScript_TOBEFIXED", &callScript),
+           def("bitwiseAnd", &bitwiseAnd);
+}
+
+} // namespace Wyrmhollow

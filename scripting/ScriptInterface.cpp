@@ -1,0 +1,55 @@
+#include "scripting/ScriptInterface.h"
+
+#include "core/ComponentManager.h"
+#include "core/ObjectManager.h"
+#include "scripting/ScriptManager.h"
+
+namespace Wyrmhollow {
+
+namespace {
+
+void registerScope(lua_State* state, luabind::scope scope)
+{
+    luabind::module(state)[scope];
+}
+
+} // namespace
+
+// The classes in registration order. Blocks of other subsystems take their
+// place in this list as they join the interface: the world classes after the
+// managers, the steering orders after GameObject, the particle types and
+// Entity after Interaction, the remaining graphics classes before the vectors.
+// A base class always comes before the classes derived from it.
+static void registerClasses(lua_State* state)
+{
+    registerScope(state, bindCoreManagers());
+    registerScope(state, bindRotationTypes());
+    registerScope(state, bindGameObject());
+    registerScope(state, bindInteractions());
+    registerScope(state, bindColourValue());
+    registerScope(state, bindVectors());
+}
+
+// The "instance" fields: first the five components, then the managers, in
+// this order. Filling them creates each singleton that does not exist yet.
+void fillInstanceFields(lua_State* state)
+{
+    luabind::object globals = luabind::globals(state);
+    globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
+    globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
+}
+
+std::vector<ScriptInterfaceBlock> standardScriptInterface()
+{
+    return {
+        {"globals", [](lua_State* state) { registerScope(state, bindGlobalFunctions()); }},
+        {"enum", &registerEnumTable},
+        {"classes", &registerClasses},
+        {"constants", &registerMathConstants},
+        {"stdstring", [](lua_State* state) { registerScope(state, bindStdString()); }},
+        {"instance", &fillInstanceFields},
+        {"stringvector", [](lua_State* state) { registerScope(state, bindStringVector()); }},
+    };
+}
+
+} // namespace Wyrmhollow

@@ -1,0 +1,36 @@
+#pragma once
+#include <vector>
+
+struct lua_State;
+
+namespace luabind {
+struct scope;
+}
+
+namespace Wyrmhollow {
+
+struct ScriptInterfaceBlock;
+
+// The whole script interface, block by block, in registration order:
+// "globals", "enum", "classes", "constants", "stdstring", "instance",
+// "stringvector".
+std::vector<ScriptInterfaceBlock> standardScriptInterface();
+
+// The pieces, one translation unit each (luabind is slow to compile).
+luabind::scope bindGlobalFunctions();       // ScriptBindingsGlobals.cpp
+void registerEnumTable(lua_State* state);   // ScriptBindingsEnum.cpp
+luabind::scope bindCoreManagers();          // ScriptBindingsCore.cpp
+luabind::scope bindGameObject();            // ScriptBindingsCore.cpp
+luabind::scope bindInteractions();          // ScriptBindingsInteraction.cpp
+luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
+luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
+luabind::scope bindVectors();               // ScriptBindingsVector.cpp
+void registerMathConstants(lua_State* state); // ScriptBindingsVector.cpp
+luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
+luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
+void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
+
+// The number of constants in the table "enum".
+int enumConstantCount();
+
+} // namespace Wyrmhollow

@@ -1,0 +1,81 @@
+#include "tests/scripting/ScriptTestHost.h"
+
+#include "core/ComponentManager.h"
+#include "core/ObjectManager.h"
+#include "scripting/ScriptManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Wyrmhollow::Testing {
+
+ScriptTestHost::ScriptTestHost(Files files)
+{
+    char pattern[] = "/tmp/wh-scripts-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    for (const auto& [name, code] : files)
+        std::ofstream(folder_ + "/" + name) << code;
+    ogre_.addResourceLocation(folder_, "FileSystem");
+}
+
+ScriptTestHost::~ScriptTestHost()
+{
+    ScriptManager::destroyInstance();
+    ObjectManager::destroySingleton();
+    ComponentManager::destroySingleton();
+    std::filesystem::remove_all(folder_);
+}
+
+lua_State* ScriptTestHost::state()
+{
+    return ScriptManager::getSingleton()->getState();
+}
+
+std::string ScriptTestHost::run(const std::string& code)
+{
+    lua_State* L = state();
+    int top = lua_gettop(L);
+    std::string error;
+    if (luaL_dostring(L, code.c_str()) != LUA_OK)
+        error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no text)";
+    lua_settop(L, top);
+    return error;
+}
+
+double ScriptTestHost::number(const std::string& expression)
+{
+    lua_State* L = state();
+    int top = lua_gettop(L);
+    double value = 0.0;
+    if (luaL_dostring(L, ("return " + expression).c_str()) == LUA_OK && lua_isnumber(L, -1))
+        value = lua_tonumber(L, -1);
+    else
+        ADD_FAILURE() << "not a number: " << expression;
+    lua_settop(L, top);
+    return value;
+}
+
+std::string ScriptTestHost::text(const std::string& expression)
+{
+    lua_State* L = state();
+    int top = lua_gettop(L);
+    std::string value;
+    if (luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) == LUA_OK)
+        value = lua_tostring(L, -1);
+    else
+        value = std::string("error: ") + lua_tostring(L, -1);
+    lua_settop(L, top);
+    return value;
+}
+
+size_t ScriptTestHost::linesStartingWith(const std::string& start)
+{
+    size_t count = 0;
+    for (const std::string& line : gameLog().lines())
+        count += line.rfind(start, 0) == 0;
+    return count;
+}
+
+} // namespace Wyrmhollow::Testing
