@@ -1,0 +1,84 @@
+#include "gui/ImageCanvas.h"
+
+#include "gui/Atlas.h"
+#include "gui/Canvas.h"
+#include "gui/CanvasFill.h"
+#include "gui/FontDescription.h"
+#include "gui/ImageElement.h"
+
+namespace Wyrmhollow {
+
+namespace {
+const char* const PictureGroup = "Kestrun";
+}
+
+ImageCanvas::~ImageCanvas()
+{
+    Canvas::destroyWithNode(canvas_);
+    delete atlas_;
+    for (auto& element : elements_)
+        delete element.second;
+}
+
+void ImageCanvas::init()
+{
+    Canvas::destroyWithNode(canvas_);
+    canvas_ = nullptr;
+    delete atlas_;
+    atlas_ = nullptr;
+    Ogre::StringVectorPtr names =
+        Ogre::ResourceGroupManager::getSingleton().findResourceNames(PictureGroup, "*_GUI.png");
+    atlas_ = new Atlas(*names, {}, PictureGroup);
+    canvas_ = Canvas::createOnMainWindow(atlas_, Canvas::DefaultPriority);
+}
+
+void ImageCanvas::hideAll()
+{
+    for (auto& element : elements_)
+        element.second->visible_ = false;
+}
+
+ImageElement* ImageCanvas::createElement(const std::string& name, const std::string& pictureName,
+                                         float x, float y, bool visible)
+{
+    auto it = elements_.find(name);
+    if (it != elements_.end())
+        return it->second;
+    auto* element = new ImageElement();
+    element->pictureName_ = pictureName;
+    element->position_ = Ogre::Vector2(x, y);
+    element->size_ = Ogre::Vector2::ZERO;
+    element->visible_ = visible;
+    elements_[name] = element;
+    return element;
+}
+
+ImageElement* ImageCanvas::findElement(const std::string& name) const
+{
+    auto it = elements_.find(name);
+    return it == elements_.end() ? nullptr : it->second;
+}
+
+void ImageCanvas::update()
+{
+    if (!canvas_)
+        return;
+    canvas_->clear();
+    if (!visible_)
+        return;
+    for (auto& entry : elements_) {
+        ImageElement& element = *entry.second;
+        if (element.size_ == Ogre::Vector2::ZERO) {
+            const AtlasImageEntry& picture = atlas_->getImage(element.pictureName_);
+            element.size_ = Ogre::Vector2(float(picture.width_), float(picture.height_));
+        }
+        if (element.visible_)
+            canvas_->drawRectangle(static_cast<int>(element.position_.x),
+                                   static_cast<int>(element.position_.y),
+                                   static_cast<int>(element.size_.x),
+                                   static_cast<int>(element.size_.y),
+                                   CanvasFill{element.pictureName_, Ogre::ColourValue::White});
+    }
+}
+
+} // namespace Wyrmhollow
