@@ -5,6 +5,7 @@
 #include "gui/FontDescription.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace Wyrmhollow {
@@ -240,7 +241,8 @@ void Atlas::createTexture(const std::vector<AtlasItem*>& items)
     texture->load(); // runs loadResource, so the pixels can be written now
 
     Ogre::HardwarePixelBufferSharedPtr buffer = texture->getBuffer();
-    const Ogre::PixelBox& box = buffer->lock(Ogre::HardwareBuffer::HBL_DISCARD);
+    buffer->lock(Ogre::HardwareBuffer::HBL_DISCARD);
+    const Ogre::PixelBox& box = buffer->getCurrentLock();
     // Row pitch counts pixels: every row is addressed through the pixel box.
     const size_t pixelBytes = Ogre::PixelUtil::getNumElemBytes(box.format);
     for (size_t row = 0; row < box.getHeight(); ++row)
