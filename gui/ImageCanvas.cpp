@@ -16,8 +16,6 @@ ImageCanvas::~ImageCanvas()
 {
     Canvas::destroyWithNode(canvas_);
     delete atlas_;
-    for (auto& element : elements_)
-        delete element.second;
 }
 
 void ImageCanvas::init()
@@ -32,31 +30,17 @@ void ImageCanvas::init()
     canvas_ = Canvas::createOnMainWindow(atlas_, Canvas::DefaultPriority);
 }
 
-void ImageCanvas::hideAll()
-{
-    for (auto& element : elements_)
-        element.second->visible_ = false;
-}
-
 ImageElement* ImageCanvas::createElement(const std::string& name, const std::string& pictureName,
                                          float x, float y, bool visible)
 {
-    auto it = elements_.find(name);
-    if (it != elements_.end())
-        return it->second;
-    auto* element = new ImageElement();
+    ImageElement* element = elements_.add(name);
+    if (!element)
+        return elements_.find(name);
     element->pictureName_ = pictureName;
     element->position_ = Ogre::Vector2(x, y);
     element->size_ = Ogre::Vector2::ZERO;
     element->visible_ = visible;
-    elements_[name] = element;
     return element;
-}
-
-ImageElement* ImageCanvas::findElement(const std::string& name) const
-{
-    auto it = elements_.find(name);
-    return it == elements_.end() ? nullptr : it->second;
 }
 
 void ImageCanvas::update()

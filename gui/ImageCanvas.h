@@ -1,12 +1,13 @@
 #pragma once
-#include <map>
+#include "gui/ElementMap.h"
+#include "gui/ImageElement.h"
+
 #include <string>
 
 namespace Wyrmhollow {
 
 class Atlas;
 class Canvas;
-struct ImageElement;
 
 // The named screen pictures of the GUI, drawn from an atlas of every
 // "*_GUI.png" of the main resource group.
@@ -21,12 +22,12 @@ public:
     // A new atlas of the pictures and a new canvas.
     void init();
     void update();
-    void hideAll();
+    void hideAll() { elements_.hideAll(); }
 
     // The element under the name; a used name keeps its element unchanged.
     ImageElement* createElement(const std::string& name, const std::string& pictureName, float x,
                                 float y, bool visible);
-    ImageElement* findElement(const std::string& name) const; // null when absent
+    ImageElement* findElement(const std::string& name) const { return elements_.find(name); }
 
     Atlas* getAtlas() const { return atlas_; }
     Canvas* getCanvas() const { return canvas_; }
@@ -36,7 +37,7 @@ public:
 private:
     Atlas* atlas_ = nullptr;
     Canvas* canvas_ = nullptr;
-    std::map<std::string, ImageElement*> elements_;
+    ElementMap<ImageElement> elements_;
 };
 
 } // namespace Wyrmhollow

@@ -20,8 +20,6 @@ TextCanvas::~TextCanvas()
 {
     Canvas::destroyWithNode(canvas_);
     delete atlas_;
-    for (auto& element : elements_)
-        delete element.second;
 }
 
 std::vector<FontDescription> TextCanvas::guiFonts(const std::string& fontFile)
@@ -45,20 +43,13 @@ void TextCanvas::init()
     canvas_ = Canvas::createOnMainWindow(atlas_, TextPriority);
 }
 
-void TextCanvas::hideAll()
-{
-    for (auto& element : elements_)
-        element.second->visible_ = false;
-}
-
 TextElement* TextCanvas::createElement(const std::string& name, int fontSize,
                                        const std::string& text, float x, float y, int alignment,
                                        const Ogre::ColourValue& colour, int maxWidth)
 {
-    auto it = elements_.find(name);
-    if (it != elements_.end())
-        return it->second;
-    auto* element = new TextElement();
+    TextElement* element = elements_.add(name);
+    if (!element)
+        return elements_.find(name);
     element->fontSize_ = fontSize;
     element->text_ = Ogre::UTFString(text);
     element->position_ = Ogre::Vector2(x, y);
@@ -66,23 +57,7 @@ TextElement* TextCanvas::createElement(const std::string& name, int fontSize,
     element->colour_ = colour;
     element->maxWidth_ = maxWidth;
     element->dirty_ = true;
-    elements_[name] = element;
     return element;
-}
-
-TextElement* TextCanvas::findElement(const std::string& name) const
-{
-    auto it = elements_.find(name);
-    return it == elements_.end() ? nullptr : it->second;
-}
-
-void TextCanvas::removeElement(const std::string& name)
-{
-    auto it = elements_.find(name);
-    if (it == elements_.end())
-        return;
-    delete it->second;
-    elements_.erase(it);
 }
 
 void TextCanvas::layoutText(TextElement& element) const

@@ -1,8 +1,10 @@
 #pragma once
+#include "gui/ElementMap.h"
+#include "gui/TextElement.h"
+
 #include <OgreUTFString.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,6 @@ namespace Wyrmhollow {
 
 class Atlas;
 class Canvas;
-class TextElement;
 struct FontDescription;
 
 // The named screen texts of the GUI, drawn with shadows from a font atlas.
@@ -29,14 +30,14 @@ public:
     // A new atlas of the font at 10 to 20 pixels and a new canvas.
     void init();
     void update();
-    void hideAll();
+    void hideAll() { elements_.hideAll(); }
 
     // The element under the name; a used name keeps its element unchanged.
     TextElement* createElement(const std::string& name, int fontSize, const std::string& text,
                                float x, float y, int alignment, const Ogre::ColourValue& colour,
                                int maxWidth);
-    TextElement* findElement(const std::string& name) const; // null when absent
-    void removeElement(const std::string& name);
+    TextElement* findElement(const std::string& name) const { return elements_.find(name); }
+    void removeElement(const std::string& name) { elements_.remove(name); }
 
     // Measures an element's text and cuts it to its maximum width with "...".
     void layoutText(TextElement& element) const;
@@ -58,7 +59,7 @@ private:
     Atlas* atlas_ = nullptr;
     Canvas* canvas_ = nullptr;
     std::string fontFile_;
-    std::map<std::string, TextElement*> elements_;
+    ElementMap<TextElement> elements_;
 };
 
 } // namespace Wyrmhollow
