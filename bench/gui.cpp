@@ -64,6 +64,17 @@ int main()
     }
     std::printf("atlas build (median of 15): pictures %.2f ms, font %.2f ms, all three %.2f ms\n",
                 median(pictureTimes), median(fontTimes), median(allTimes));
+    // Of the picture atlas, the part spent reading and decoding the PNG files.
+    std::vector<double> decodeTimes;
+    for (int i = 0; i < 15; ++i) {
+        const auto t0 = Clock::now();
+        for (const std::string& name : pictures) {
+            Ogre::Image image;
+            image.load(name, "Kestrun");
+        }
+        decodeTimes.push_back(ms(Clock::now() - t0));
+    }
+    std::printf("  of which reading the %zu pictures: %.2f ms\n", pictures.size(), median(decodeTimes));
 
     // About 2,000 quads: 40 texts of 25 glyphs (shadow and glyph each) and a
     // few pictures.
