@@ -12,22 +12,11 @@ namespace {
 const char* const PictureGroup = "Kestrun";
 }
 
-ImageCanvas::~ImageCanvas()
-{
-    Canvas::destroyWithNode(canvas_);
-    delete atlas_;
-}
-
 void ImageCanvas::init()
 {
-    Canvas::destroyWithNode(canvas_);
-    canvas_ = nullptr;
-    delete atlas_;
-    atlas_ = nullptr;
     Ogre::StringVectorPtr names =
         Ogre::ResourceGroupManager::getSingleton().findResourceNames(PictureGroup, "*_GUI.png");
-    atlas_ = new Atlas(*names, {}, PictureGroup);
-    canvas_ = Canvas::createOnMainWindow(atlas_, Canvas::DefaultPriority);
+    replaceAtlas(new Atlas(*names, {}, PictureGroup), Canvas::DefaultPriority);
 }
 
 ImageElement* ImageCanvas::createElement(const std::string& name, const std::string& pictureName,
@@ -45,10 +34,7 @@ ImageElement* ImageCanvas::createElement(const std::string& name, const std::str
 
 void ImageCanvas::update()
 {
-    if (!canvas_)
-        return;
-    canvas_->clear();
-    if (!visible_)
+    if (!beginFrame())
         return;
     for (auto& entry : elements_) {
         ImageElement& element = *entry.second;

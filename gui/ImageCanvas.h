@@ -1,23 +1,20 @@
 #pragma once
 #include "gui/ElementMap.h"
+#include "gui/GuiCanvas.h"
 #include "gui/ImageElement.h"
 
 #include <string>
 
 namespace Wyrmhollow {
 
-class Atlas;
-class Canvas;
 
 // The named screen pictures of the GUI, drawn from an atlas of every
 // "*_GUI.png" of the main resource group.
-class ImageCanvas
+class ImageCanvas : public GuiCanvas
 {
 public:
     ImageCanvas() = default;
-    virtual ~ImageCanvas();
-    ImageCanvas(const ImageCanvas&) = delete;
-    ImageCanvas& operator=(const ImageCanvas&) = delete;
+    ~ImageCanvas() override = default;
 
     // A new atlas of the pictures and a new canvas.
     void init();
@@ -29,14 +26,7 @@ public:
                                 float y, bool visible);
     ImageElement* findElement(const std::string& name) const { return elements_.find(name); }
 
-    Atlas* getAtlas() const { return atlas_; }
-    Canvas* getCanvas() const { return canvas_; }
-
-    bool visible_ = true;
-
 private:
-    Atlas* atlas_ = nullptr;
-    Canvas* canvas_ = nullptr;
     ElementMap<ImageElement> elements_;
 };
 

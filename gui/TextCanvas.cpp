@@ -16,12 +16,6 @@ const Ogre::ColourValue ShadowColour(0.0f, 0.0f, 0.0f, 0.7f);
 
 TextCanvas::TextCanvas(const std::string& fontFile) : fontFile_(fontFile) {}
 
-TextCanvas::~TextCanvas()
-{
-    Canvas::destroyWithNode(canvas_);
-    delete atlas_;
-}
-
 std::vector<FontDescription> TextCanvas::guiFonts(const std::string& fontFile)
 {
     FontDescription font;
@@ -35,12 +29,7 @@ std::vector<FontDescription> TextCanvas::guiFonts(const std::string& fontFile)
 
 void TextCanvas::init()
 {
-    Canvas::destroyWithNode(canvas_);
-    canvas_ = nullptr;
-    delete atlas_;
-    atlas_ = nullptr;
-    atlas_ = new Atlas({}, guiFonts(fontFile_), Ogre::RGN_DEFAULT);
-    canvas_ = Canvas::createOnMainWindow(atlas_, TextPriority);
+    replaceAtlas(new Atlas({}, guiFonts(fontFile_), Ogre::RGN_DEFAULT), TextPriority);
 }
 
 TextElement* TextCanvas::createElement(const std::string& name, int fontSize,
@@ -114,10 +103,7 @@ void TextCanvas::drawText(Canvas& canvas, const Atlas& atlas, const std::string&
 
 void TextCanvas::update()
 {
-    if (!canvas_)
-        return;
-    canvas_->clear();
-    if (!visible_)
+    if (!beginFrame())
         return;
     for (auto& entry : elements_) {
         TextElement& element = *entry.second;

@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/ElementMap.h"
+#include "gui/GuiCanvas.h"
 #include "gui/TextElement.h"
 
 #include <OgreUTFString.h>
@@ -19,13 +20,11 @@ class Canvas;
 struct FontDescription;
 
 // The named screen texts of the GUI, drawn with shadows from a font atlas.
-class TextCanvas
+class TextCanvas : public GuiCanvas
 {
 public:
     explicit TextCanvas(const std::string& fontFile);
-    virtual ~TextCanvas();
-    TextCanvas(const TextCanvas&) = delete;
-    TextCanvas& operator=(const TextCanvas&) = delete;
+    ~TextCanvas() override = default;
 
     // A new atlas of the font at 10 to 20 pixels and a new canvas.
     void init();
@@ -50,14 +49,7 @@ public:
     // The atlas font description of the GUI texts.
     static std::vector<FontDescription> guiFonts(const std::string& fontFile);
 
-    Atlas* getAtlas() const { return atlas_; }
-    Canvas* getCanvas() const { return canvas_; }
-
-    bool visible_ = true;
-
 private:
-    Atlas* atlas_ = nullptr;
-    Canvas* canvas_ = nullptr;
     std::string fontFile_;
     ElementMap<TextElement> elements_;
 };
