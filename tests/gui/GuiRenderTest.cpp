@@ -2,6 +2,7 @@
 #include "PlatformConfig.h"
 #include "core/SettingsStore.h"
 #include "gui/Atlas.h"
+#include "gui/AtlasGlyphEntry.h"
 #include "gui/Canvas.h"
 #include "gui/CanvasFill.h"
 #include "gui/DirectionMarker.h"
@@ -204,6 +205,43 @@ TEST_F(GuiWindow, CanvasGrowsToTwiceTheQuadsAndDrawsBothTrianglesOfEachQuad)
     EXPECT_EQ(ogre_.pixel(99, 150), 0x000000u);
     EXPECT_EQ(ogre_.pixel(300, 150), 0x000000u);
     EXPECT_EQ(ogre_.pixel(198, 400), 0x00FF00u);
+}
+
+TEST_F(GuiWindow, PicturesMissingOutsideOrNotAtTheirOwnSizeAddNoQuad)
+{
+    Canvas& canvas = pictureCanvas();
+    canvas.clear();
+    const CanvasFill marker{"DirectionMarkerActive_GUI.png", Ogre::ColourValue::White};
+    canvas.drawRectangle(10, 10, 32, 32, CanvasFill{"nothing_GUI.png", Ogre::ColourValue::White});
+    canvas.drawRectangle(10, 10, 64, 64, marker);        // stretched
+    canvas.drawRectangle(Width + 1, 10, 32, 32, marker);  // right of the viewport
+    canvas.drawRectangle(-40, 10, 32, 32, marker);        // left of it
+    canvas.drawRectangle(10, -33, 32, 32, marker);        // above it
+    canvas.drawRectangle(10, Height + 1, 32, 32, marker); // below it
+    canvas.drawGlyph(AtlasGlyphEntry(), 10, 10, 8, 8, Ogre::ColourValue::White); // missing glyph
+    EXPECT_TRUE(canvas.getQuads().empty());
+    ogre_.renderFrame();
+    Ogre::RenderOperation op;
+    canvas.getRenderOperation(op);
+    EXPECT_TRUE(op.useIndexes);
+    EXPECT_EQ(op.vertexData->vertexCount, 0u);
+    EXPECT_EQ(op.indexData->indexCount, 0u);
+    EXPECT_EQ(ogre_.pixel(26, 26), 0x000000u);
+
+    canvas.drawRectangle(10, 10, 32, 32, marker); // at its own size
+    canvas.drawRectangle(-16, 100, 32, 32, marker); // half out: cut, still drawn
+    EXPECT_EQ(canvas.getQuads().size(), 2u);
+}
+
+TEST_F(GuiWindow, ImageElementsTakeTheirPicturesSizeOnFirstUpdate)
+{
+    GUIManager* gui = GUIManager::getSingleton();
+    gui->init();
+    ImageElement* logo = gui->createImageElement("logo", "logo_GUI.png", Ogre::Vector2::ZERO, false);
+    ImageElement* none = gui->createImageElement("none", "missing_GUI.png", Ogre::Vector2::ZERO, true);
+    gui->update(Ogre::FrameEvent());
+    EXPECT_EQ(logo->size_, Ogre::Vector2(400, 120)); // also while hidden
+    EXPECT_EQ(none->size_, Ogre::Vector2::ZERO);
 }
 
 TEST_F(GuiWindow, MoreQuadsThanSixteenBitIndicesReachAreStillDrawnInPlace)
