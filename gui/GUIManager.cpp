@@ -1,0 +1,92 @@
+#include "gui/GUIManager.h"
+
+#include "gui/ImageCanvas.h"
+#include "gui/ImageElement.h"
+#include "gui/TextCanvas.h"
+#include "gui/TextElement.h"
+
+#include <stdexcept>
+
+namespace Wyrmhollow {
+
+namespace {
+GUIManager* instance = nullptr;
+const char* const GuiFontFile = "LucidaSans.ttf";
+} // namespace
+
+GUIManager* GUIManager::getSingleton()
+{
+    if (!instance)
+        instance = new GUIManager();
+    return instance;
+}
+
+void GUIManager::destroySingleton()
+{
+    delete instance;
+    instance = nullptr;
+}
+
+GUIManager::GUIManager()
+    : textCanvas_(new TextCanvas(GuiFontFile)), imageCanvas_(new ImageCanvas())
+{
+}
+
+GUIManager::~GUIManager()
+{
+    delete textCanvas_;
+    delete imageCanvas_;
+}
+
+void GUIManager::init()
+{
+    imageCanvas_->init();
+    textCanvas_->init();
+}
+
+void GUIManager::update(const Ogre::FrameEvent&)
+{
+    imageCanvas_->update();
+    textCanvas_->update();
+}
+
+void GUIManager::hideAll()
+{
+    textCanvas_->hideAll();
+    imageCanvas_->hideAll();
+}
+
+TextElement* GUIManager::createTextElement(std::string name, int fontSize, const std::string& text,
+                                           Ogre::Vector2 position, int alignment,
+                                           const Ogre::ColourValue& colour, int maxWidth)
+{
+    return textCanvas_->createElement(name, fontSize, text, position.x, position.y, alignment,
+                                      colour, maxWidth);
+}
+
+TextElement* GUIManager::getTextElement(std::string name)
+{
+    if (TextElement* element = textCanvas_->findElement(name))
+        return element;
+    throw std::runtime_error("Could not find text element with given name: " + name);
+}
+
+void GUIManager::removeTextElement(std::string name)
+{
+    textCanvas_->removeElement(name);
+}
+
+ImageElement* GUIManager::createImageElement(std::string name, std::string pictureName,
+                                             Ogre::Vector2 position, bool visible)
+{
+    return imageCanvas_->createElement(name, pictureName, position.x, position.y, visible);
+}
+
+ImageElement* GUIManager::getImageElement(std::string name)
+{
+    if (ImageElement* element = imageCanvas_->findElement(name))
+        return element;
+    throw std::runtime_error("Could not find image element with given name: " + name);
+}
+
+} // namespace Wyrmhollow
