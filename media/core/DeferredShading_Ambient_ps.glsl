@@ -1,0 +1,30 @@
+#version 120
+// Ambient pass: the scene's ambient light times the albedo. It also writes the
+// depth of the G-buffer into the window's depth buffer, so that what is drawn
+// after it (sky, particles, decals) is hidden behind the lit surfaces.
+uniform sampler2D tex0;
+uniform sampler2D tex1;
+uniform vec4 ambientColor;
+uniform mat4 proj;
+uniform mat4 invProj;
+
+varying vec4 projPos;
+
+void main()
+{
+    vec2 ndc = projPos.xy / projPos.w;
+    vec2 uv = vec2(0.5 + 0.5 * ndc.x, 0.5 - 0.5 * ndc.y);
+    vec4 gbuf1 = texture2D(tex1, uv);
+    float depth = gbuf1.w;
+    if (depth <= 0.0)
+        discard;
+
+    vec4 farPoint = invProj * vec4(ndc, 1.0, 1.0);
+    vec3 ray = farPoint.xyz / farPoint.w;
+    vec3 viewPos = ray * (depth / -ray.z);
+    vec4 clip = proj * vec4(viewPos, 1.0);
+    gl_FragDepth = clamp(0.5 + 0.5 * clip.z / clip.w, 0.0, 1.0);
+
+    vec4 gbuf0 = texture2D(tex0, uv);
+    gl_FragData[0] = vec4(gbuf0.rgb * ambientColor.rgb, 1.0);
+}
