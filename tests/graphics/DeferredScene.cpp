@@ -25,6 +25,7 @@ DeferredScene::DeferredScene(int width, int height) : ogre_(width, height)
     ogre_.addCoreMedia();
     Ogre::SceneManager* sm = ogre_.sceneManager();
     sm->setAmbientLight(Ogre::ColourValue(0.1f, 0.1f, 0.1f));
+    sm->setSkyBox(true, "DeferredDemo/SkyBox", 1000);
 
     plainMaterial("Test/Ground", GroundColour);
     plainMaterial("Test/Box", Ogre::ColourValue(0.3f, 0.4f, 0.9f));

@@ -11,7 +11,8 @@
 namespace Wyrmhollow::Testing {
 
 // A small scene for the deferred-shading tests: a grey ground plane of
-// 200 x 200 units at y = 0 and three blue boxes, seen from above at an angle,
+// 200 x 200 units at y = 0, three blue boxes and the night sky box, seen from
+// above at an angle,
 // in a window with the game's media. Watches the Ogre log for script and
 // shader errors.
 class DeferredScene
