@@ -1,0 +1,53 @@
+#pragma once
+#include <boost/any.hpp>
+
+#include <map>
+#include <string>
+
+namespace Wyrmhollow {
+
+// The player's settings: typed, named values kept in "settings.xml".
+// Loading fills in every missing setting with its default and writes the
+// complete file back at once.
+class SettingsStore
+{
+public:
+    // The process-wide store, created empty on first use; it lives until the
+    // process ends. (Tests may also build stores of their own.)
+    static SettingsStore& getSingleton();
+
+    SettingsStore() = default;
+
+    // Remembers the file, reads it and writes it back (always).
+    void load(const std::string& file);
+    // Reads the settings of a file; a missing or malformed file is no error:
+    // the defaults fill in whatever is missing.
+    void read(const std::string& file);
+    // Writes the file given to load; false when it cannot be written.
+    bool save();
+
+    // A copy of the value of a setting, for std::string, int, double and bool
+    // (instantiated for these four only).
+    // Throws Ogre's exception (number 0) "Attribute not found!" when the name
+    // has no value, and boost::bad_any_cast when it holds another type.
+    template <typename T>
+    T getValue(const std::string& name) const;
+
+    // Stores a value under the name, replacing any value; the type word stays.
+    // Does not save.
+    void setValue(const std::string& name, const std::string& value);
+    void setValue(const std::string& name, int value);
+
+private:
+    // The file's contents as save writes them.
+    std::string toText() const;
+    void readParameters(const std::string& file);
+    void fillDefaults();
+    void sanitisePlayerName();
+
+    std::map<std::string, boost::any> values_;
+    std::map<std::string, std::string> types_;
+    std::string fileName_;
+};
+
+} // namespace Wyrmhollow

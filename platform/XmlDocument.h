@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/XmlElement.h"
+
+#include <memory>
+#include <string>
+
+class TiXmlDocument;
+
+namespace Wyrmhollow {
+
+// A parsed XML file (TinyXML underneath). Every structure error, from an
+// unreadable file to a missing root element, is thrown as XmlError carrying
+// the file name, the row and the parser's text. Entities such as &amp; are
+// decoded in texts and attributes.
+class XmlDocument
+{
+public:
+    enum class WhiteSpace
+    {
+        Condense, // runs of white space in texts become one blank, ends trimmed
+        Keep      // texts keep tabs and repeated blanks as written
+    };
+
+    // Reads and parses a file.
+    static XmlDocument loadFile(const std::string& path, WhiteSpace whiteSpace = WhiteSpace::Condense);
+    // Parses text held in memory (for example a resource's contents); name is
+    // the file name used in errors.
+    static XmlDocument parse(const std::string& text, const std::string& name,
+                             WhiteSpace whiteSpace = WhiteSpace::Condense);
+
+    XmlDocument(XmlDocument&&) noexcept;
+    XmlDocument& operator=(XmlDocument&&) noexcept;
+    ~XmlDocument();
+
+    const std::string& fileName() const { return fileName_; }
+
+    // The first top-level element with this tag; throws XmlError when absent.
+    XmlElement root(const std::string& name) const;
+    // The first top-level element whatever its tag; throws XmlError when absent.
+    XmlElement rootElement() const;
+
+private:
+    XmlDocument(std::unique_ptr<TiXmlDocument> document, const std::string& fileName);
+
+    std::unique_ptr<TiXmlDocument> document_;
+    std::string fileName_;
+};
+
+} // namespace Wyrmhollow

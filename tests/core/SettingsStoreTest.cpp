@@ -1,0 +1,271 @@
+#include "core/SettingsStore.h"
+
+#include <Ogre.h>
+#include <boost/any.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace Wyrmhollow;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test (the tests of this program run in parallel).
+fs::path makeTempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "wh-settings-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string parameter(const std::string& name, const std::string& type, const std::string& value)
+{
+    return "\t<Parameter name=\"" + name + "\" type=\"" + type + "\">" + value + "</Parameter>\n";
+}
+
+std::string settingsFile(const std::string& parameters)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n<Settings>\n" + parameters + "</Settings>";
+}
+
+// The file of the seven defaults, with lines replaced or added by name (the
+// file lists parameters in byte-wise order of name, as std::map does).
+std::string defaultsWith(const std::map<std::string, std::string>& changed = {})
+{
+    std::map<std::string, std::string> lines{
+        {"FullScreen", parameter("FullScreen", "bool", "false")},
+        {"MouseSensitivity", parameter("MouseSensitivity", "double", "1")},
+        {"MusicVolume", parameter("MusicVolume", "int", "80")},
+        {"PlayerName", parameter("PlayerName", "string", "Default")},
+        {"ScreenHeight", parameter("ScreenHeight", "int", "720")},
+        {"ScreenWidth", parameter("ScreenWidth", "int", "1280")},
+        {"VSync", parameter("VSync", "bool", "false")},
+    };
+    for (const auto& [name, line] : changed)
+        lines[name] = line;
+    std::string text;
+    for (const auto& [name, line] : lines)
+        text += line;
+    return settingsFile(text);
+}
+
+} // namespace
+
+TEST(SettingsStore, WritesTheDefaultFileWhenThereIsNone)
+{
+    const fs::path file = makeTempFolder() / "settings.xml";
+    SettingsStore& store = SettingsStore::getSingleton();
+    store.load(file.string());
+
+    EXPECT_EQ(readFile(file),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "\n"
+              "<Settings>\n"
+              "\t<Parameter name=\"FullScreen\" type=\"bool\">false</Parameter>\n"
+              "\t<Parameter name=\"MouseSensitivity\" type=\"double\">1</Parameter>\n"
+              "\t<Parameter name=\"MusicVolume\" type=\"int\">80</Parameter>\n"
+              "\t<Parameter name=\"PlayerName\" type=\"string\">Default</Parameter>\n"
+              "\t<Parameter name=\"ScreenHeight\" type=\"int\">720</Parameter>\n"
+              "\t<Parameter name=\"ScreenWidth\" type=\"int\">1280</Parameter>\n"
+              "\t<Parameter name=\"VSync\" type=\"bool\">false</Parameter>\n"
+              "</Settings>");
+    EXPECT_EQ(store.getValue<std::string>("PlayerName"), "Default");
+    EXPECT_EQ(store.getValue<int>("ScreenWidth"), 1280);
+    EXPECT_EQ(store.getValue<int>("ScreenHeight"), 720);
+    EXPECT_EQ(store.getValue<int>("MusicVolume"), 80);
+    EXPECT_EQ(store.getValue<double>("MouseSensitivity"), 1.0);
+    EXPECT_FALSE(store.getValue<bool>("VSync"));
+    EXPECT_FALSE(store.getValue<bool>("FullScreen"));
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+// Each case: the file as found, the file as written back by load.
+struct LoadCase
+{
+    const char* name;
+    const char* what;
+    std::string found;
+    std::string written;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SettingsLoad : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+TEST_P(SettingsLoad, WritesBackWhatItRead)
+{
+    const LoadCase& c = GetParam();
+    const fs::path file = makeTempFolder() / "settings.xml";
+    writeFile(file, c.found);
+    SettingsStore store;
+    store.load(file.string());
+    EXPECT_EQ(readFile(file), c.written) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsLoad,
+    ::testing::Values(
+        LoadCase{"CompleteFile", "a complete file is written back unchanged", defaultsWith(), defaultsWith()},
+        LoadCase{"AllTypes", "values of every type are read; doubles keep six significant digits",
+                 settingsFile(parameter("MouseSensitivity", "double", "0.5") +
+                              parameter("FullScreen", "bool", "true") +
+                              parameter("ScreenWidth", "int", "1920") +
+                              parameter("PlayerName", "string", "Hero")),
+                 defaultsWith({{"MouseSensitivity", parameter("MouseSensitivity", "double", "0.5")},
+                               {"FullScreen", parameter("FullScreen", "bool", "true")},
+                               {"ScreenWidth", parameter("ScreenWidth", "int", "1920")},
+                               {"PlayerName", parameter("PlayerName", "string", "Hero")}})},
+        LoadCase{"SemicolonAndTab", "a semicolon becomes a colon and a tab a question mark",
+                 settingsFile(parameter("PlayerName", "string", "Bo b;\t")),
+                 defaultsWith({{"PlayerName", parameter("PlayerName", "string", "Bo b:?")}})},
+        LoadCase{"ControlAndNonAscii", "control, delete and non-ASCII bytes become question marks",
+                 settingsFile(parameter("PlayerName", "string", "A\x7f\xc3\xa9Z")),
+                 defaultsWith({{"PlayerName", parameter("PlayerName", "string", "A???Z")}})},
+        LoadCase{"OnlyExactTrue", "only the exact text true is true",
+                 settingsFile(parameter("VSync", "bool", "True") +
+                              parameter("FullScreen", "bool", "1")),
+                 defaultsWith()},
+        LoadCase{"DecimalIntegers", "integers are decimal and unreadable ones are 0",
+                 settingsFile(parameter("ScreenWidth", "int", "0800") +
+                              parameter("ScreenHeight", "int", "0x10") +
+                              parameter("MusicVolume", "int", "abc")),
+                 defaultsWith({{"ScreenWidth", parameter("ScreenWidth", "int", "800")},
+                               {"ScreenHeight", parameter("ScreenHeight", "int", "0")},
+                               {"MusicVolume", parameter("MusicVolume", "int", "0")}})},
+        LoadCase{"FirstOccurrenceWins", "the first occurrence of a name wins",
+                 settingsFile(parameter("MusicVolume", "int", "20") +
+                              parameter("MusicVolume", "int", "40")),
+                 defaultsWith({{"MusicVolume", parameter("MusicVolume", "int", "20")}})},
+        LoadCase{"UnknownSettings", "unknown settings survive; one of an unknown type loses its value",
+                 settingsFile(parameter("Extra", "int", "7") + parameter("Gamma", "float", "2.2")),
+                 defaultsWith({{"Extra", parameter("Extra", "int", "7")}})},
+        LoadCase{"OtherElements", "elements other than Parameter are skipped",
+                 settingsFile("\t<Comment>x</Comment>\n" + parameter("MusicVolume", "int", "60")),
+                 defaultsWith({{"MusicVolume", parameter("MusicVolume", "int", "60")}})},
+        LoadCase{"MissingTextStopsReading", "a parameter without text ends the reading; what was read before stays",
+                 settingsFile(parameter("MusicVolume", "int", "60") +
+                              "\t<Parameter name=\"ScreenWidth\" type=\"int\"></Parameter>\n" +
+                              parameter("ScreenHeight", "int", "600")),
+                 defaultsWith({{"MusicVolume", parameter("MusicVolume", "int", "60")}})},
+        LoadCase{"OnlyParameterWithoutText", "a file whose only parameter has no text gives the defaults",
+                 settingsFile("\t<Parameter name=\"ScreenWidth\" type=\"int\"/>\n"), defaultsWith()},
+        LoadCase{"MalformedXml", "malformed XML gives the defaults", "<Settings><Parameter", defaultsWith()},
+        LoadCase{"NoSettingsElement", "a file without Settings gives the defaults",
+                 "<?xml version=\"1.0\"?>\n<Options/>", defaultsWith()},
+        LoadCase{"SettingsWithoutChildren", "Settings without children gives the defaults", settingsFile(""), defaultsWith()},
+        // Mended: a string of no text (or blanks only) is the empty string,
+        // not a failure that throws away the rest of the file.
+        LoadCase{"EmptyString", "a string without text reads as the empty string",
+                 settingsFile(parameter("PlayerName", "string", "   ") +
+                              parameter("ScreenWidth", "int", "1024")),
+                 defaultsWith({{"PlayerName", parameter("PlayerName", "string", "")},
+                               {"ScreenWidth", parameter("ScreenWidth", "int", "1024")}})},
+        // Mended: a setting of the game stored with another type word would
+        // make every read of it fail; it gets its default and type instead.
+        LoadCase{"GameSettingOfOtherType", "a game setting of another type gets its default and type",
+                 settingsFile(parameter("ScreenWidth", "double", "800") +
+                              parameter("VSync", "int", "1") +
+                              parameter("PlayerName", "int", "5")),
+                 defaultsWith()},
+        // Mended: the player name is sanitised even when the file failed.
+        LoadCase{"SanitisedAfterFailure", "the player name is sanitised when the file fails later",
+                 settingsFile(parameter("PlayerName", "string", "a;b") +
+                              "\t<Parameter name=\"ScreenWidth\" type=\"int\"/>\n"),
+                 defaultsWith({{"PlayerName", parameter("PlayerName", "string", "a:b")}})}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+// Mended: values are escaped when saved, so that markup characters in the
+// player name survive instead of breaking the next read.
+TEST(SettingsStore, EscapesMarkupCharactersAndReadsThemBack)
+{
+    const fs::path file = makeTempFolder() / "settings.xml";
+    const std::string name = "<a&b> \"q\"";
+    {
+        SettingsStore store;
+        store.load(file.string());
+        store.setValue("PlayerName", name);
+        store.setValue("ScreenWidth", 1600);
+        EXPECT_TRUE(store.save());
+    }
+    EXPECT_EQ(readFile(file),
+              defaultsWith({{"PlayerName",
+                             parameter("PlayerName", "string", "&lt;a&amp;b&gt; &quot;q&quot;")},
+                            {"ScreenWidth", parameter("ScreenWidth", "int", "1600")}}));
+    SettingsStore reread;
+    reread.load(file.string());
+    EXPECT_EQ(reread.getValue<std::string>("PlayerName"), name);
+    EXPECT_EQ(reread.getValue<int>("ScreenWidth"), 1600);
+}
+
+TEST(SettingsStore, SetValueKeepsTheTypeWordAndDoesNotSave)
+{
+    const fs::path file = makeTempFolder() / "settings.xml";
+    SettingsStore store;
+    store.load(file.string());
+    const std::string before = readFile(file);
+    store.setValue("MusicVolume", 40);
+    EXPECT_EQ(store.getValue<int>("MusicVolume"), 40);
+    EXPECT_EQ(readFile(file), before);
+    store.save();
+    EXPECT_EQ(readFile(file),
+              defaultsWith({{"MusicVolume", parameter("MusicVolume", "int", "40")}}));
+}
+
+TEST(SettingsStore, GetValueRefusesMissingNamesAndOtherTypes)
+{
+    SettingsStore store;
+    store.read("no-such-folder/settings.xml");
+    try {
+        store.getValue<int>("Brightness");
+        FAIL() << "nothing thrown";
+    } catch (const Ogre::IOException& e) {
+        EXPECT_EQ(e.getDescription(), "Attribute not found!");
+        EXPECT_EQ(e.getSource(), "GameObject");
+    }
+    EXPECT_THROW(store.getValue<double>("ScreenWidth"), boost::bad_any_cast);
+    EXPECT_THROW(store.getValue<std::string>("VSync"), boost::bad_any_cast);
+}
+
+// Mended: saving goes through a temporary file, so a failed write leaves the
+// old file whole.
+TEST(SettingsStore, FailedSaveLeavesTheOldFileWhole)
+{
+    const fs::path folder = makeTempFolder();
+    const fs::path file = folder / "settings.xml";
+    SettingsStore store;
+    store.load(file.string());
+    const std::string before = readFile(file);
+
+    fs::create_directory(folder / "settings.xml.tmp"); // the temporary file cannot be made
+    store.setValue("MusicVolume", 20);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(readFile(file), before);
+
+    SettingsStore nowhere;
+    nowhere.load((folder / "missing" / "settings.xml").string());
+    EXPECT_FALSE(nowhere.save());
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
