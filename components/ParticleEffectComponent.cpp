@@ -1,0 +1,14 @@
+#include "components/ParticleEffectComponent.h"
+
+namespace Wyrmhollow {
+
+ParticleEffectComponent::ParticleEffectComponent()
+    : GameComponent("ParticleEffect")
+{
+}
+
+void ParticleEffectComponent::update(const Ogre::FrameEvent&)
+{
+}
+
+} // namespace Wyrmhollow

@@ -1,0 +1,14 @@
+#include "components/PhysicsComponent.h"
+
+namespace Wyrmhollow {
+
+PhysicsComponent::PhysicsComponent()
+    : GameComponent("Physics")
+{
+}
+
+void PhysicsComponent::update(const Ogre::FrameEvent&)
+{
+}
+
+} // namespace Wyrmhollow

@@ -1,0 +1,175 @@
+#pragma once
+#include "core/Attribute.h"
+
+#include <OgreColourValue.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include <boost/any.hpp>
+
+#include <map>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace Ogre {
+class Camera;
+class Entity;
+class SceneNode;
+class Timer;
+} // namespace Ogre
+
+namespace Wyrmhollow {
+
+class Inventory;
+class InteractionList;
+class LightList;
+class ParticleEffectList;
+class SoundList;
+class SpawnList;
+class WeaponInventory;
+
+// An entity of the game world: an id and a bag of typed values keyed by
+// Attribute. Created, numbered and destroyed only by ObjectManager.
+//
+// Every value keeps the exact type it was stored with; a typed read of
+// another type fails. Pointer values are never owned: replacing or removing
+// them, or destroying the object, leaves the pointee alone.
+class GameObject
+{
+public:
+    explicit GameObject(int id);
+    ~GameObject();
+
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    int getID() const { return id_; }
+
+    // Typed read. Throws Ogre's exception (number 0) "Attribute <id> not
+    // found!" when absent and std::runtime_error when stored with another type.
+    template <typename T>
+    T getAttribute(Attribute attribute) const
+    {
+        return *find<T>(attribute);
+    }
+
+    template <typename T>
+    void getAttribute(Attribute attribute, T& out) const
+    {
+        out = *find<T>(attribute);
+    }
+
+    // Stores or replaces the value (whatever type it had before).
+    template <typename T>
+    void setAttribute(Attribute attribute, T value, bool notify)
+    {
+        checkStorable<T>();
+        auto it = attributes_.find(attribute);
+        if (it == attributes_.end()) {
+            attributes_.emplace(attribute, boost::any(std::move(value)));
+        } else {
+            boost::any fresh(std::move(value));
+            it->second.swap(fresh);
+        }
+        if (notify)
+            notifyAttributeChanged(attribute);
+    }
+
+    void setAttribute(Attribute attribute, const char* value, bool notify)
+    {
+        setAttribute(attribute, std::string(value), notify);
+    }
+
+    // Stores the value only when the attribute is absent (component defaults);
+    // with notify set, the change is recorded in both cases.
+    template <typename T>
+    void addAttribute(Attribute attribute, T value, bool notify)
+    {
+        checkStorable<T>();
+        if (attributes_.find(attribute) == attributes_.end())
+            attributes_.emplace(attribute, boost::any(std::move(value)));
+        if (notify)
+            notifyAttributeChanged(attribute);
+    }
+
+    void addAttribute(Attribute attribute, const char* value, bool notify)
+    {
+        addAttribute(attribute, std::string(value), notify);
+    }
+
+    bool attributeExists(Attribute attribute) const;
+    // Erases the value (0 or 1 erased); records no change.
+    int removeAttribute(Attribute attribute);
+    void notifyAttributeChanged(Attribute attribute);
+
+    // Script-facing accessors; the attribute is given as its number.
+    std::string getString(int attribute) const;
+    int getInt(int attribute) const;
+    float getFloat(int attribute) const;
+    bool getBool(int attribute) const;
+    Ogre::Vector3 getVector3(int attribute) const;
+    Ogre::SceneNode* getSceneNode(int attribute) const;
+    Ogre::Entity* getEntity(int attribute) const;
+    Ogre::Camera* getCamera(int attribute) const;
+    Ogre::Timer* getTimer(int attribute) const;
+    GameObject* getGameObject(int attribute) const;
+    SoundList* getSoundList(int attribute) const;
+    Inventory* getInventory(int attribute) const;
+    WeaponInventory* getWeaponInventory(int attribute) const;
+    ParticleEffectList* getParticleEffectList(int attribute) const;
+    LightList* getLightList(int attribute) const;
+    InteractionList* getInteractionList(int attribute) const;
+
+    void setString(int attribute, const std::string& value);
+    void setStringAndNotify(int attribute, const std::string& value);
+    void setInt(int attribute, int value);
+    void setFloat(int attribute, float value);
+    void setBool(int attribute, bool value);
+    void setBoolAndNotify(int attribute, bool value);
+    void setVector2(int attribute, const Ogre::Vector2& value);
+    void setVector3(int attribute, const Ogre::Vector3& value);
+    void setVector3AndNotify(int attribute, const Ogre::Vector3& value);
+    void setQuaternion(int attribute, const Ogre::Quaternion& value);
+    void setColourValue(int attribute, const Ogre::ColourValue& value);
+    void setGameObject(int attribute, GameObject* value);
+    void setInventory(int attribute, Inventory* value);
+    void setSpawnList(int attribute, SpawnList* value);
+    void setStringList(int attribute, const std::vector<std::string>& value);
+    // A new, freshly reset timer under AttrWeaponFireTimer; a timer stored
+    // there before is not freed.
+    void setTimer();
+
+private:
+    friend class ObjectManager;
+
+    template <typename T>
+    static void checkStorable()
+    {
+        static_assert(!std::is_same<T, double>::value, "attributes hold float, not double");
+        static_assert(!std::is_same<T, const char*>::value && !std::is_same<T, char*>::value,
+                      "texts are stored as std::string");
+    }
+
+    template <typename T>
+    const T* find(Attribute attribute) const
+    {
+        auto it = attributes_.find(attribute);
+        if (it == attributes_.end())
+            throwNotFound(attribute);
+        const T* value = boost::any_cast<T>(&it->second);
+        if (!value)
+            throwWrongType(attribute, typeid(T));
+        return value;
+    }
+
+    [[noreturn]] static void throwNotFound(Attribute attribute);
+    [[noreturn]] static void throwWrongType(Attribute attribute, const std::type_info& requested);
+
+    bool destroyedByManager_;
+    int id_;
+    std::map<Attribute, boost::any> attributes_;
+};
+
+} // namespace Wyrmhollow

@@ -1,0 +1,220 @@
+#include "core/ComponentManager.h"
+#include "core/GameObject.h"
+#include "core/NotificationService.h"
+#include "core/ObjectManager.h"
+#include "tests/core/RecordingComponent.h"
+#include "tests/support/HeadlessOgre.h"
+#include "tests/support/LogCapture.h"
+
+#include <OgreException.h>
+#include <OgreFrameListener.h>
+#include <gtest/gtest.h>
+
+using namespace Wyrmhollow;
+using Wyrmhollow::Testing::RecordingComponent;
+
+namespace {
+
+const std::string UnregistrationNote = "LUA: NOTE: Object unregistration was delayed!";
+const std::string RegistrationNote = "LUA: NOTE: Object registration was delayed!";
+
+class ComponentManagerTest : public ::testing::Test
+{
+protected:
+    // A manager with recording components of the given names.
+    ComponentManager& build(const std::vector<std::string>& names)
+    {
+        std::vector<GameComponent*> components;
+        for (const std::string& name : names)
+            components.push_back(new RecordingComponent(name, journal_));
+        return ComponentManager::createSingleton(components);
+    }
+
+    RecordingComponent& component(const std::string& name)
+    {
+        return static_cast<RecordingComponent&>(
+            *ComponentManager::getSingleton().getComponent(name));
+    }
+
+    GameObject* create() { return ObjectManager::getSingleton().createObject(); }
+
+    void TearDown() override
+    {
+        ObjectManager::destroySingleton();
+        ComponentManager::destroySingleton();
+        NotificationService::destroySingleton();
+    }
+
+    Testing::HeadlessOgre ogre_;
+    std::vector<std::string> journal_;
+    Ogre::FrameEvent frame_{0.0f, 0.016f};
+};
+
+} // namespace
+
+TEST_F(ComponentManagerTest, CreatesTheNineteenComponentsInUpdateOrder)
+{
+    ogre_.sceneManager();
+    const std::vector<std::string> expected = {
+        "KeyboardControl", "Movement", "Physics", "MouseControl", "Spawn", "Camera",
+        "ParticleEffect", "Projectile", "Audio", "Health", "Inventory", "Path",
+        "HighScore", "Script", "SceneNode", "Behaviour", "Mesh", "Light", "Animation"};
+    std::vector<std::string> names;
+    for (GameComponent* component : ComponentManager::getSingleton().getComponents())
+        names.push_back(component->getName());
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(ComponentManagerTest, UnknownNameThrowsWithTheExactText)
+{
+    build({"Physics", "Mesh"});
+    try {
+        ComponentManager::getSingleton().getComponent("mesh");
+        FAIL() << "nothing thrown";
+    } catch (const Ogre::Exception& e) {
+        EXPECT_EQ(e.getDescription(), "Invalid component name 'mesh'");
+        EXPECT_EQ(e.getSource(), "ComponentManager");
+    }
+    GameObject* object = create();
+    EXPECT_THROW(ComponentManager::getSingleton().registerToComponent(object, "Meshes"),
+                 Ogre::IOException);
+    EXPECT_THROW(ComponentManager::getSingleton().unregisterFromComponent(object, ""),
+                 Ogre::IOException);
+}
+
+TEST_F(ComponentManagerTest, RegistersOnceAndIgnoresUnknownUnregistrations)
+{
+    ComponentManager& manager = build({"Mesh"});
+    GameObject* object = create();
+    manager.registerToComponent(object, "Mesh");
+    manager.registerToComponent(object, "Mesh");
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Mesh:register:0"}));
+
+    GameObject* stranger = create();
+    manager.unregisterFromComponent(stranger, "Mesh");
+    manager.unregisterFromComponent(object, "Mesh");
+    manager.unregisterFromComponent(object, "Mesh");
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Mesh:register:0", "Mesh:unregister:0"}));
+    EXPECT_TRUE(component("Mesh").getRegisteredObjects().empty());
+}
+
+TEST_F(ComponentManagerTest, ChangesAskedDuringOwnUpdateApplyAfterItUnregistrationsFirst)
+{
+    ComponentManager& manager = build({"Script", "Mesh"});
+    GameObject* leaving = create();
+    GameObject* joining = create();
+    GameObject* rejoining = create();
+    GameObject* never = create();
+    manager.registerToComponent(leaving, "Script");
+    manager.registerToComponent(rejoining, "Script");
+    journal_.clear();
+
+    RecordingComponent& script = component("Script");
+    script.duringUpdate = [&] {
+        manager.unregisterFromComponent(leaving, "Script");
+        manager.registerToComponent(joining, "Script");
+        manager.unregisterFromComponent(rejoining, "Script");
+        manager.registerToComponent(rejoining, "Script");
+        manager.unregisterFromComponent(never, "Script");
+        // Only the updating component delays.
+        manager.registerToComponent(joining, "Mesh");
+        EXPECT_EQ(script.getRegisteredObjects().count(joining), 0u);
+        EXPECT_EQ(script.getRegisteredObjects().count(leaving), 1u);
+    };
+    manager.update(frame_);
+
+    // Within each kind the order is by address, so compare those as sets.
+    ASSERT_EQ(journal_.size(), 7u);
+    EXPECT_EQ(journal_[0], "Script:update");
+    EXPECT_EQ(journal_[1], "Mesh:register:1");
+    EXPECT_EQ(std::set<std::string>(journal_.begin() + 2, journal_.begin() + 4),
+              (std::set<std::string>{"Script:unregister:0", "Script:unregister:2"}));
+    EXPECT_EQ(std::set<std::string>(journal_.begin() + 4, journal_.begin() + 6),
+              (std::set<std::string>{"Script:register:1", "Script:register:2"}));
+    EXPECT_EQ(journal_[6], "Mesh:update");
+    EXPECT_EQ(script.getRegisteredObjects(), (std::set<GameObject*>{joining, rejoining}));
+    EXPECT_EQ(ogre_.gameLog().count(UnregistrationNote), 2u);
+    EXPECT_EQ(ogre_.gameLog().count(RegistrationNote), 2u);
+
+    // Both delayed sets were emptied: the next frame applies nothing.
+    script.duringUpdate = nullptr;
+    ogre_.gameLog().clear();
+    journal_.clear();
+    manager.update(frame_);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Script:update", "Mesh:update"}));
+    EXPECT_TRUE(ogre_.gameLog().lines().empty());
+}
+
+TEST_F(ComponentManagerTest, ThrowingUpdateLeavesTheComponentUsable)
+{
+    ComponentManager& manager = build({"Health"});
+    component("Health").duringUpdate = [] { throw std::runtime_error("boom"); };
+    EXPECT_THROW(manager.update(frame_), std::runtime_error);
+
+    GameObject* object = create();
+    manager.registerToComponent(object, "Health");
+    EXPECT_EQ(component("Health").getRegisteredObjects().count(object), 1u);
+}
+
+TEST_F(ComponentManagerTest, ComponentsOfAnObjectComeInCreationOrder)
+{
+    ComponentManager& manager = build({"Movement", "Physics", "Camera", "SceneNode"});
+    GameObject* object = create();
+    GameObject* other = create();
+    manager.registerToComponent(object, "SceneNode");
+    manager.registerToComponent(object, "Physics");
+    manager.registerToComponent(other, "Camera");
+
+    std::vector<GameComponent*> found;
+    manager.getComponentsOfObject(object, found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->getName(), "Physics");
+    EXPECT_EQ(found[1]->getName(), "SceneNode");
+
+    // Looked up by id, not by address.
+    GameObject twin(object->getID());
+    found.clear();
+    manager.getComponentsOfObject(&twin, found);
+    EXPECT_EQ(found.size(), 2u);
+    ObjectManager::getSingleton().deleteAllObjects();
+    found.clear();
+    manager.getComponentsOfObject(&twin, found);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(ComponentManagerTest, UpdateAdvancesTheNotificationsBeforeAnyComponent)
+{
+    ComponentManager& manager = build({"Mesh", "Camera"});
+    GameObject* object = create();
+    NotificationService& notifications = NotificationService::getSingleton();
+    notifications.advanceFrame();
+    std::vector<bool> seen;
+    component("Mesh").duringUpdate = [&] {
+        seen.push_back(notifications.hasAttributeChanged(object, AttrMeshName));
+    };
+    // The camera changes the mesh name after the mesh component ran; the
+    // mesh component sees the change during the whole next frame.
+    component("Camera").duringUpdate = [&] {
+        if (seen.size() == 1)
+            object->setAttribute(AttrMeshName, "a.mesh", true);
+    };
+    for (int frame = 0; frame < 3; ++frame)
+        manager.update(frame_);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ComponentManagerTest, DestructionReportsObjectsStillRegistered)
+{
+    ComponentManager& manager = build({"Light", "Audio"});
+    GameObject* first = create();
+    GameObject* second = create();
+    manager.registerToComponent(first, "Light");
+    manager.registerToComponent(second, "Light");
+    journal_.clear();
+
+    ComponentManager::destroySingleton();
+    EXPECT_TRUE(ogre_.gameLog().contains("LUA: Light: 2 objects still registered when destructing."));
+    EXPECT_FALSE(ogre_.gameLog().containsText("Audio:"));
+    EXPECT_TRUE(journal_.empty()); // no unregistration calls
+    ObjectManager::destroySingleton(); // no component left to unregister from
+}

@@ -1,0 +1,224 @@
+#include "core/ComponentManager.h"
+#include "core/GameObject.h"
+#include "core/NotificationService.h"
+#include "core/ObjectManager.h"
+#include "tests/core/RecordingComponent.h"
+#include "tests/support/HeadlessOgre.h"
+#include "tests/support/LogCapture.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
+
+#include <OgreException.h>
+#include <OgreFrameListener.h>
+#include <gtest/gtest.h>
+
+using namespace Wyrmhollow;
+using Wyrmhollow::Testing::RecordingComponent;
+
+namespace {
+
+class ObjectManagerTest : public ::testing::Test
+{
+protected:
+    ObjectManagerTest()
+    {
+        std::vector<GameComponent*> components;
+        for (const char* name : {"Physics", "Script", "SceneNode", "Mesh"})
+            components.push_back(new RecordingComponent(name, journal_));
+        ComponentManager::createSingleton(components);
+    }
+
+    void TearDown() override
+    {
+        ObjectManager::destroySingleton();
+        ComponentManager::destroySingleton();
+        NotificationService::destroySingleton();
+    }
+
+    RecordingComponent& component(const std::string& name)
+    {
+        return static_cast<RecordingComponent&>(
+            *ComponentManager::getSingleton().getComponent(name));
+    }
+
+    // One frame as the game loop runs it.
+    void frame()
+    {
+        ComponentManager::getSingleton().update(frame_);
+        objects_.processDeferredDeletions(frame_);
+    }
+
+    Testing::HeadlessOgre ogre_;
+    std::vector<std::string> journal_;
+    ObjectManager& objects_ = ObjectManager::getSingleton();
+    Ogre::FrameEvent frame_{0.0f, 0.016f};
+};
+
+} // namespace
+
+TEST_F(ObjectManagerTest, IdsCountUpAndRestartOnlyAfterDeletingAll)
+{
+    EXPECT_EQ(objects_.createObject()->getID(), 0);
+    GameObject* second = objects_.createObject();
+    EXPECT_EQ(second->getID(), 1);
+    EXPECT_EQ(second->getAttribute<std::string>(AttrGameObjectName), "GameObject1");
+    InteractionList* list = second->getAttribute<InteractionList*>(AttrInteractionList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), 0);
+    EXPECT_NE(list, objects_.getObject(0)->getAttribute<InteractionList*>(AttrInteractionList));
+
+    objects_.deleteObject(0, false);
+    EXPECT_EQ(objects_.createObject()->getID(), 2);
+    objects_.deleteAllObjects();
+    EXPECT_EQ(objects_.findObject(1), nullptr);
+    EXPECT_EQ(objects_.createObject()->getID(), 0);
+}
+
+TEST_F(ObjectManagerTest, UnknownIdIsNullAndLogged)
+{
+    EXPECT_EQ(objects_.getObject(99), nullptr);
+    EXPECT_TRUE(ogre_.gameLog().contains("LUA: Invalid object id '99'"));
+    ogre_.gameLog().clear();
+    objects_.deleteObject(99, false);
+    objects_.destroyObject(99);
+    EXPECT_TRUE(ogre_.gameLog().lines().empty());
+}
+
+TEST_F(ObjectManagerTest, RegistersWithNamedComponentsUntilAnUnknownName)
+{
+    GameObject* object = objects_.createObject();
+    EXPECT_EQ(objects_.registerToComponents(object, {}), 0);
+    EXPECT_EQ(objects_.registerToComponents(object, {"Mesh", "Script"}), 2);
+    EXPECT_THROW(objects_.registerToComponents(object, {"Physics", "Bogus", "SceneNode"}),
+                 Ogre::IOException);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Mesh:register:0", "Script:register:0",
+                                                  "Physics:register:0"}));
+}
+
+TEST_F(ObjectManagerTest, DestructionUnregistersInReverseCreationOrder)
+{
+    GameObject* object = objects_.createObject();
+    objects_.registerToComponents(object, {"Mesh", "Physics", "SceneNode"});
+    journal_.clear();
+    // Each component still sees the object held by the ones created before it.
+    component("SceneNode").onUnregister = [&](GameObject* leaving) {
+        EXPECT_EQ(component("Physics").getRegisteredObjects().count(leaving), 1u);
+        EXPECT_EQ(component("Mesh").getRegisteredObjects().count(leaving), 0u);
+    };
+    objects_.deleteObject(0, false);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"Mesh:unregister:0", "SceneNode:unregister:0",
+                                                  "Physics:unregister:0"}));
+    EXPECT_EQ(objects_.findObject(0), nullptr);
+}
+
+TEST_F(ObjectManagerTest, DeferredDeletionWaitsForTheEndOfTheFrame)
+{
+    GameObject* object = objects_.createObject();
+    objects_.registerToComponents(object, {"Physics"});
+    objects_.deleteObject(0, true);
+    objects_.deleteObject(0, true);
+    ComponentManager::getSingleton().update(frame_);
+    EXPECT_EQ(objects_.getObject(0), object);
+    EXPECT_EQ(object->getAttribute<std::string>(AttrGameObjectName), "GameObject0");
+
+    objects_.processDeferredDeletions(frame_);
+    EXPECT_EQ(objects_.findObject(0), nullptr);
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "Physics:unregister:0"), 1);
+}
+
+TEST_F(ObjectManagerTest, DeletionsQueuedDuringThePassRunInTheSamePass)
+{
+    for (int i = 0; i < 3; ++i)
+        objects_.registerToComponents(objects_.createObject(), {"Script"});
+    // Destroying object 0 takes object 2 with it, which takes object 1.
+    component("Script").onUnregister = [&](GameObject* leaving) {
+        if (leaving->getID() == 0)
+            objects_.deleteObject(2, true);
+        if (leaving->getID() == 2)
+            objects_.deleteObject(1, true);
+    };
+    objects_.deleteObject(0, true);
+    objects_.processDeferredDeletions(frame_);
+    EXPECT_EQ(std::vector<std::string>(journal_.end() - 3, journal_.end()),
+              (std::vector<std::string>{"Script:unregister:0", "Script:unregister:2",
+                                        "Script:unregister:1"}));
+    objects_.processDeferredDeletions(frame_);
+    EXPECT_EQ(objects_.createObject()->getID(), 3);
+}
+
+TEST_F(ObjectManagerTest, CreateByTypeWithoutScriptsIsNull)
+{
+    EXPECT_EQ(objects_.createObject(std::string("Zombie")), nullptr);
+    EXPECT_TRUE(ogre_.gameLog().containsText("Create_Zombie"));
+    EXPECT_EQ(objects_.createObject()->getID(), 0);
+}
+
+// An immediate deletion asked for inside a component's update must not leave
+// the component holding a freed object: it waits until after the updates.
+TEST_F(ObjectManagerTest, ImmediateDeletionDuringAnUpdateIsDeferred)
+{
+    GameObject* object = objects_.createObject();
+    objects_.registerToComponents(object, {"Physics", "Mesh"});
+    component("Physics").duringUpdate = [&] {
+        objects_.deleteObject(0, false);
+        EXPECT_EQ(object->getAttribute<std::string>(AttrGameObjectName), "GameObject0");
+    };
+    ComponentManager::getSingleton().update(frame_);
+    EXPECT_EQ(component("Physics").getRegisteredObjects().count(object), 1u);
+    EXPECT_EQ(component("Mesh").getRegisteredObjects().count(object), 1u);
+
+    objects_.processDeferredDeletions(frame_);
+    EXPECT_EQ(objects_.findObject(0), nullptr);
+    EXPECT_TRUE(component("Physics").getRegisteredObjects().empty());
+    EXPECT_TRUE(component("Mesh").getRegisteredObjects().empty());
+
+    // Outside the updates it is immediate again.
+    objects_.createObject();
+    objects_.deleteObject(1, false);
+    EXPECT_EQ(objects_.findObject(1), nullptr);
+}
+
+TEST_F(ObjectManagerTest, DestroyedObjectLeavesNoDelayedRegistrationBehind)
+{
+    GameObject* object = objects_.createObject();
+    GameObject* stays = objects_.createObject();
+    component("Script").duringUpdate = [&] {
+        ComponentManager::getSingleton().registerToComponent(object, "Script");
+        ComponentManager::getSingleton().registerToComponent(stays, "Script");
+        objects_.destroyObject(0);
+    };
+    ComponentManager::getSingleton().update(frame_);
+    EXPECT_EQ(component("Script").getRegisteredObjects(), (std::set<GameObject*>{stays}));
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "Script:register:1"), 1);
+    EXPECT_EQ(ogre_.gameLog().count("LUA: NOTE: Object registration was delayed!"), 1u);
+}
+
+TEST_F(ObjectManagerTest, DeleteAllObjectsForgetsQueuedDeletions)
+{
+    objects_.createObject();
+    objects_.createObject();
+    objects_.deleteObject(1, true);
+    objects_.deleteAllObjects();
+    objects_.createObject();
+    GameObject* reused = objects_.createObject();
+    ASSERT_EQ(reused->getID(), 1);
+    frame();
+    EXPECT_EQ(objects_.findObject(1), reused);
+}
+
+TEST_F(ObjectManagerTest, InteractionListLivesUntilTheComponentsLetGo)
+{
+    GameObject* target = objects_.createObject();
+    GameObject* object = objects_.createObject();
+    objects_.registerToComponents(object, {"Script"});
+    int seen = -1;
+    component("Script").onUnregister = [&](GameObject* leaving) {
+        InteractionList* list = leaving->getAttribute<InteractionList*>(AttrInteractionList);
+        list->add(new Interaction(leaving, target, "Drop"));
+        seen = list->size();
+    };
+    object->getAttribute<InteractionList*>(AttrInteractionList)
+        ->add(new Interaction(object, target, "Attack"));
+    objects_.deleteAllObjects();
+    EXPECT_EQ(seen, 2);
+}

@@ -1,0 +1,14 @@
+#include "world/HighScoreComponent.h"
+
+namespace Wyrmhollow {
+
+HighScoreComponent::HighScoreComponent()
+    : GameComponent("HighScore")
+{
+}
+
+void HighScoreComponent::update(const Ogre::FrameEvent&)
+{
+}
+
+} // namespace Wyrmhollow
