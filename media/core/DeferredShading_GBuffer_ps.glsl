@@ -20,5 +20,7 @@ void main()
 #endif
     float specular = dot(specularColour.rgb, vec3(0.299, 0.587, 0.114));
     gl_FragData[0] = vec4(albedo.rgb, specular);
-    gl_FragData[1] = vec4(normalize(viewNormal), max(viewDepth, 1.0e-4));
+    // Geometry without normals (lines) faces the camera.
+    vec3 normal = dot(viewNormal, viewNormal) > 1.0e-12 ? normalize(viewNormal) : vec3(0.0, 0.0, 1.0);
+    gl_FragData[1] = vec4(normal, max(viewDepth, 1.0e-4));
 }
