@@ -40,6 +40,23 @@ bool isLitRed(unsigned pixel)
     return red(pixel) > 120 && red(pixel) > 2 * green(pixel) && red(pixel) > 2 * blue(pixel);
 }
 
+// The test scene with a deferred shading system, destroyed before the scene.
+struct DeferredShadingTest : ::testing::Test {
+    DeferredScene scene;
+    SystemGuard guard;
+
+    DeferredShadingSystem* system() { return DeferredShadingSystem::getSingleton(); }
+    void setCamera() { system()->setCamera(scene.camera()); }
+    // Renders and checks that the ground under the light is lit red.
+    void expectLitRed()
+    {
+        render(scene);
+        const unsigned pixel = scene.pixelAt(LitPoint);
+        EXPECT_TRUE(isLitRed(pixel)) << std::hex << pixel;
+    }
+    void TearDown() override { EXPECT_EQ(scene.errors(), ""); }
+};
+
 } // namespace
 
 TEST(LightMaterialGenerator, PermutationGivesNameProgramsAndDefines)
@@ -80,13 +97,10 @@ TEST(LightMaterialGenerator, PermutationGivesNameProgramsAndDefines)
         EXPECT_EQ(pass->getNumTextureUnitStates(), 2u);
         EXPECT_EQ(&generator.getMaterial(c.permutation), &material) << "not cached";
     }
-    EXPECT_EQ(scene.errors(), "");
 }
 
-TEST(DeferredShadingSystem, FourModesShowWhatTheyShould)
+TEST_F(DeferredShadingTest, FourModesShowWhatTheyShould)
 {
-    DeferredScene scene;
-    SystemGuard guard;
     DeferredShadingSystem* system = DeferredShadingSystem::getSingleton();
     system->setCamera(scene.camera());
     addRedLight(scene);
@@ -135,14 +149,11 @@ TEST(DeferredShadingSystem, FourModesShowWhatTheyShould)
     EXPECT_EQ(blue(lit[DSS::SHOW_DEPTH_SPECULAR]), 0);
     EXPECT_NE(lit[DSS::SHOW_DEPTH_SPECULAR], lit[DSS::SHOW_NORMALS]);
 
-    EXPECT_EQ(scene.errors(), "");
 }
 
-TEST(DeferredShadingSystem, PointLightColourShows)
+TEST_F(DeferredShadingTest, PointLightColourShows)
 {
-    DeferredScene scene;
-    SystemGuard guard;
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    setCamera();
     PointLight* light = addRedLight(scene);
     struct Case {
         Ogre::ColourValue colour;
@@ -162,10 +173,8 @@ TEST(DeferredShadingSystem, PointLightColourShows)
     }
 }
 
-TEST(DeferredShadingSystem, SettingShowLitTwiceDoesNothing)
+TEST_F(DeferredShadingTest, SettingShowLitTwiceDoesNothing)
 {
-    DeferredScene scene;
-    SystemGuard guard;
     DeferredShadingSystem* system = DeferredShadingSystem::getSingleton();
     EXPECT_EQ(system->getMode(), DeferredShadingSystem::SHOW_COUNT);
     system->setCamera(scene.camera());
@@ -186,36 +195,26 @@ TEST(DeferredShadingSystem, SettingShowLitTwiceDoesNothing)
     EXPECT_NE((adding + 1)->find("mrt_output"), std::string::npos) << *(adding + 1);
 }
 
-TEST(DeferredShadingSystem, LightCreatedBeforeTheCameraIsLit)
+TEST_F(DeferredShadingTest, LightCreatedBeforeTheCameraIsLit)
 {
-    DeferredScene scene;
-    SystemGuard guard;
     addRedLight(scene);
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
-    render(scene);
-    EXPECT_TRUE(isLitRed(scene.pixelAt(LitPoint))) << std::hex << scene.pixelAt(LitPoint);
+    setCamera();
+    expectLitRed();
 
     // A camera set again re-creates the compositors and binds the lights anew.
-    Ogre::CompositorInstance* before =
-        DeferredShadingSystem::getSingleton()->getCompositorInstance(0);
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    setCamera();
     EXPECT_NE(DeferredShadingSystem::getSingleton()->getCompositorInstance(0), nullptr);
     EXPECT_EQ(Ogre::CompositorManager::getSingleton()
                   .getCompositorChain(scene.ogre().viewport())
                   ->getCompositorInstances()
                   .size(),
               4u);
-    (void)before;
-    render(scene);
-    EXPECT_TRUE(isLitRed(scene.pixelAt(LitPoint))) << std::hex << scene.pixelAt(LitPoint);
-    EXPECT_EQ(scene.errors(), "");
+    expectLitRed();
 }
 
-TEST(DeferredShadingSystem, NewLightAfterRestart)
+TEST_F(DeferredShadingTest, NewLightAfterRestart)
 {
-    DeferredScene scene;
-    SystemGuard guard;
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    setCamera();
     PointLight* first = addRedLight(scene);
     first->setAttenuation(1, 0.01f, 0);
     render(scene);
@@ -223,7 +222,7 @@ TEST(DeferredShadingSystem, NewLightAfterRestart)
     // A restart: the system and its lights go, the next game makes the same
     // permutations again, whose materials and programs still exist.
     DeferredShadingSystem::destroySingleton();
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    setCamera();
     PointLight* second = nullptr;
     ASSERT_NO_THROW({
         second = addRedLight(scene, {0, 15, 1});
@@ -231,14 +230,11 @@ TEST(DeferredShadingSystem, NewLightAfterRestart)
         render(scene);
     });
     EXPECT_TRUE(isLitRed(scene.pixelAt(LitPoint))) << std::hex << scene.pixelAt(LitPoint);
-    EXPECT_EQ(scene.errors(), "");
 }
 
-TEST(DeferredShadingSystem, PermutationChangedAfterBindingStillLit)
+TEST_F(DeferredShadingTest, PermutationChangedAfterBindingStillLit)
 {
-    DeferredScene scene;
-    SystemGuard guard;
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    setCamera();
     PointLight* light = addRedLight(scene);
     render(scene);
     ASSERT_TRUE(isLitRed(scene.pixelAt(LitPoint)));
@@ -246,22 +242,17 @@ TEST(DeferredShadingSystem, PermutationChangedAfterBindingStillLit)
     // A new permutation has a material of its own, made after the binding.
     light->setSpecularColour(Ogre::ColourValue(0.5f, 0.5f, 0.5f));
     ASSERT_EQ(light->getPermutation(), unsigned(LightMaterialGenerator::MI_SPECULAR));
-    render(scene);
-    EXPECT_TRUE(isLitRed(scene.pixelAt(LitPoint))) << std::hex << scene.pixelAt(LitPoint);
+    expectLitRed();
 
     light->setGeometry(60, true);
-    render(scene);
-    EXPECT_TRUE(isLitRed(scene.pixelAt(LitPoint))) << std::hex << scene.pixelAt(LitPoint);
-    EXPECT_EQ(scene.errors(), "");
+    expectLitRed();
 }
 
-TEST(DeferredShadingSystem, LampAttenuationWithNegativeLinearTermLights)
+TEST_F(DeferredShadingTest, LampAttenuationWithNegativeLinearTermLights)
 {
     // Street lamps use a zero constant and a negative linear term: the
     // denominator is negative close to the lamp.
-    DeferredScene scene;
-    SystemGuard guard;
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    setCamera();
     PointLight* lamp = addRedLight(scene, {0, 0.2f, 0});
     lamp->setGeometry(4, false);
     lamp->setAttenuation(0, -0.5f, 1.6f);
@@ -272,13 +263,10 @@ TEST(DeferredShadingSystem, LampAttenuationWithNegativeLinearTermLights)
     const unsigned further = scene.pixelAt({2.5f, 0, 0});
     EXPECT_LT(red(further), red(near));
     EXPECT_GT(red(further), red(scene.pixelAt(UnlitPoint)));
-    EXPECT_EQ(scene.errors(), "");
 }
 
-TEST(DeferredShadingSystem, PostEffectsStayBehindTheDeferredCompositors)
+TEST_F(DeferredShadingTest, PostEffectsStayBehindTheDeferredCompositors)
 {
-    DeferredScene scene;
-    SystemGuard guard;
     // A post effect already in the chain: clears the image to green.
     Ogre::CompositorPtr effect = Ogre::CompositorManager::getSingleton().create("Test/Green", "General");
     Ogre::CompositionTargetPass* output = effect->createTechnique()->getOutputTargetPass();
@@ -290,8 +278,8 @@ TEST(DeferredShadingSystem, PostEffectsStayBehindTheDeferredCompositors)
     ASSERT_NE(instance, nullptr);
     instance->setEnabled(true);
 
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    setCamera();
+    setCamera();
     Ogre::CompositorChain* chain =
         Ogre::CompositorManager::getSingleton().getCompositorChain(scene.ogre().viewport());
     EXPECT_EQ(chain->getCompositorPosition("DeferredShading/ShowLit"), 0u);

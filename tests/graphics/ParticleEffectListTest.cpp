@@ -1,6 +1,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "graphics/ParticleEffectList.h"
+#include "tests/graphics/FrameEvents.h"
 #include "tests/support/HeadlessOgre.h"
 
 #include <Ogre.h>
@@ -8,15 +9,9 @@
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::HeadlessOgre;
+using Wyrmhollow::Testing::frameOf;
 
 namespace {
-
-Ogre::FrameEvent frame(float seconds)
-{
-    Ogre::FrameEvent evt;
-    evt.timeSinceLastEvent = evt.timeSinceLastFrame = seconds;
-    return evt;
-}
 
 struct ParticleEffectListTest : ::testing::Test {
     HeadlessOgre ogre;
@@ -83,7 +78,7 @@ TEST_F(ParticleEffectListTest, EffectsOnTheNodeWithLifetimeOfTheLongestEmitter)
 
     // The endless effect outlives many frames; the other runs out.
     for (int i = 0; i < 100; ++i)
-        list.update(frame(0.1f));
+        list.update(frameOf(0.1f));
     ASSERT_EQ(list.getEffects().size(), 1u);
     EXPECT_EQ(list.getEffects()[0]->name, "glow");
     EXPECT_EQ(list.getParticleSystem("smoke"), nullptr);
@@ -97,17 +92,17 @@ TEST_F(ParticleEffectListTest, TwoEffectsRunningOutTogetherExpireInConsecutiveFr
     list.addParticleEffect("c", "Test/Endless");
     const std::vector<std::string> names = systemNames(list);
 
-    list.update(frame(0.5f));
+    list.update(frameOf(0.5f));
     EXPECT_EQ(list.getEffects().size(), 3u);
     // Exactly used up counts as run out.
-    list.update(frame(0.5f));
+    list.update(frameOf(0.5f));
     ASSERT_EQ(list.getEffects().size(), 2u);
     EXPECT_EQ(list.getEffects()[0]->name, "b");
     EXPECT_FALSE(sm->hasParticleSystem(names[0]));
     // "b" was not counted down in the frame that ended "a".
     EXPECT_FLOAT_EQ(list.getEffects()[0]->lifetime, 0.5f);
     // ... and runs out in the next one.
-    list.update(frame(0.5f));
+    list.update(frameOf(0.5f));
     ASSERT_EQ(list.getEffects().size(), 1u);
     EXPECT_FALSE(sm->hasParticleSystem(names[1]));
     EXPECT_TRUE(sm->hasParticleSystem(names[2]));

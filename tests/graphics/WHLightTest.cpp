@@ -5,6 +5,7 @@
 #include "graphics/PointLight.h"
 #include "graphics/WHLight.h"
 #include "tests/graphics/DeferredScene.h"
+#include "tests/graphics/FrameEvents.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@ using namespace Wyrmhollow;
 using namespace Wyrmhollow::Testing;
 
 namespace {
-
-Ogre::FrameEvent frame(float seconds)
-{
-    Ogre::FrameEvent evt;
-    evt.timeSinceLastEvent = evt.timeSinceLastFrame = seconds;
-    return evt;
-}
 
 struct WHLightTest : ::testing::Test {
     DeferredScene scene;
@@ -41,7 +35,7 @@ struct WHLightTest : ::testing::Test {
     {
         std::string shown;
         for (int i = 0; i < frames; ++i) {
-            light.update(frame(seconds));
+            light.update(frameOf(seconds));
             shown += light.getPointLight()->isVisible() ? '1' : '0';
         }
         return shown;
@@ -129,7 +123,7 @@ TEST_F(WHLightTest, ListLightsShineAndSwitch)
     EXPECT_EQ(list.getLight("lamplight"), lamp);
     EXPECT_EQ(list.getLight("other"), nullptr);
 
-    list.update(frame(0.1f));
+    list.update(frameOf(0.1f));
     scene.ogre().renderFrame();
     scene.ogre().renderFrame();
     const unsigned on = scene.pixelAt(Ogre::Vector3::ZERO);
@@ -137,7 +131,7 @@ TEST_F(WHLightTest, ListLightsShineAndSwitch)
     EXPECT_GT(green(on), 2 * red(on)) << std::hex << on;
 
     lamp->setEnabled(false);
-    list.update(frame(0.1f));
+    list.update(frameOf(0.1f));
     scene.ogre().renderFrame();
     const unsigned off = scene.pixelAt(Ogre::Vector3::ZERO);
     EXPECT_LT(green(off), 40) << std::hex << off;
@@ -154,7 +148,7 @@ TEST_F(WHLightTest, ListReplacesALightOfTheSameName)
     EXPECT_EQ(list.getLights().size(), 1u);
     // Nothing can reach the replaced light: it no longer shines.
     EXPECT_FALSE(firstPointLight->isVisible());
-    list.update(frame(0.1f));
+    list.update(frameOf(0.1f));
     EXPECT_FALSE(firstPointLight->isVisible());
     EXPECT_TRUE(second->getPointLight()->isVisible());
 
