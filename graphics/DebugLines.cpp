@@ -37,16 +37,27 @@ Ogre::SceneManager* sceneManager()
     return manager;
 }
 
+// A new manual object "<objectPrefix><n>" with its own material
+// "<materialPrefix><n>", begun with the given operation.
+Ogre::ManualObject* beginDrawing(const std::string& objectPrefix, const std::string& materialPrefix,
+                                 const Ogre::ColourValue& colour,
+                                 Ogre::RenderOperation::OperationType operation)
+{
+    Ogre::SceneManager* manager = sceneManager();
+    const std::string suffix = std::to_string(++drawingCounter);
+    Ogre::MaterialPtr material = createLineMaterial(materialPrefix + suffix, colour);
+    Ogre::ManualObject* object = manager->createManualObject(objectPrefix + suffix);
+    object->setRenderQueueGroup(LinesRenderQueue);
+    object->begin(material->getName(), operation, LinesGroup);
+    return object;
+}
+
 } // namespace
 
 Ogre::ManualObject* drawCircle(float x, float y, float z, float radius, Ogre::ColourValue colour)
 {
-    Ogre::SceneManager* manager = sceneManager();
-    const std::string suffix = std::to_string(++drawingCounter);
-    Ogre::MaterialPtr material = createLineMaterial("CircleMaterial" + suffix, colour);
-    Ogre::ManualObject* circle = manager->createManualObject("Circle" + suffix);
-    circle->setRenderQueueGroup(LinesRenderQueue);
-    circle->begin(material->getName(), Ogre::RenderOperation::OT_LINE_STRIP, LinesGroup);
+    Ogre::ManualObject* circle =
+        beginDrawing("Circle", "CircleMaterial", colour, Ogre::RenderOperation::OT_LINE_STRIP);
     const float step = Ogre::Math::PI / 35.0f;
     const float fullCircle = 2.0f * Ogre::Math::PI;
     unsigned index = 0;
@@ -61,12 +72,8 @@ Ogre::ManualObject* drawCircle(float x, float y, float z, float radius, Ogre::Co
 
 Ogre::ManualObject* drawLines(std::vector<Ogre::Vector3> points, Ogre::ColourValue colour)
 {
-    Ogre::SceneManager* manager = sceneManager();
-    const std::string suffix = std::to_string(++drawingCounter);
-    Ogre::MaterialPtr material = createLineMaterial("LineMaterial" + suffix, colour);
-    Ogre::ManualObject* lines = manager->createManualObject("Line" + suffix);
-    lines->setRenderQueueGroup(LinesRenderQueue);
-    lines->begin(material->getName(), Ogre::RenderOperation::OT_LINE_LIST, LinesGroup);
+    Ogre::ManualObject* lines =
+        beginDrawing("Line", "LineMaterial", colour, Ogre::RenderOperation::OT_LINE_LIST);
     for (size_t i = 0; i < points.size(); ++i) {
         lines->position(points[i]);
         if (i != 0 && i + 1 != points.size())
