@@ -75,6 +75,9 @@ void DeferredShadingSystem::createAmbientLight()
 void DeferredShadingSystem::setCamera(Ogre::Camera* camera)
 {
     Ogre::Viewport* viewport = camera->getViewport();
+    if (!viewport)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                    "Camera " + camera->getName() + " has no viewport", "DeferredShadingSystem");
     if (viewport != viewport_) {
         removeCompositors();
         viewport_ = viewport;

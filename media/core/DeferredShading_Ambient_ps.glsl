@@ -13,20 +13,20 @@ uniform mat4 invProj;
 
 varying vec4 projPos;
 
+#include "DeferredShading_GBufferRead.glsl"
+
 const float DepthSlack = 1.001;
 
 void main()
 {
     vec2 ndc = projPos.xy / projPos.w;
-    vec2 uv = vec2(0.5 + 0.5 * ndc.x, 0.5 - 0.5 * ndc.y);
+    vec2 uv = gbufferTexCoord(ndc);
     vec4 gbuf1 = texture2D(tex1, uv);
     float depth = gbuf1.w;
     if (depth <= 0.0)
         discard;
 
-    vec4 farPoint = invProj * vec4(ndc, 1.0, 1.0);
-    vec3 ray = farPoint.xyz / farPoint.w;
-    vec3 viewPos = ray * (depth / -ray.z);
+    vec3 viewPos = viewPosition(invProj, ndc, depth);
     vec4 clip = proj * vec4(viewPos * DepthSlack, 1.0);
     gl_FragDepth = clamp(0.5 + 0.5 * clip.z / clip.w, 0.0, 1.0);
 

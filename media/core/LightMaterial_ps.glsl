@@ -16,6 +16,8 @@ uniform vec4 lightFalloff;
 varying vec4 projPos;
 varying float lightRadius;
 
+#include "DeferredShading_GBufferRead.glsl"
+
 // Attenuation never divides by less than this: lamps are set up with a zero
 // constant and a negative linear term, whose denominator reaches zero and
 // goes negative close to the light.
@@ -25,16 +27,14 @@ const float SpecularPower = 32.0;
 void main()
 {
     vec2 ndc = projPos.xy / projPos.w;
-    vec2 uv = vec2(0.5 + 0.5 * ndc.x, 0.5 - 0.5 * ndc.y);
+    vec2 uv = gbufferTexCoord(ndc);
     vec4 gbuf0 = texture2D(tex0, uv);
     vec4 gbuf1 = texture2D(tex1, uv);
     float depth = gbuf1.w;
     if (depth <= 0.0)
         discard;
 
-    vec4 farPoint = invProj * vec4(ndc, 1.0, 1.0);
-    vec3 ray = farPoint.xyz / farPoint.w;
-    vec3 viewPos = ray * (depth / -ray.z);
+    vec3 viewPos = viewPosition(invProj, ndc, depth);
     vec3 normal = normalize(gbuf1.xyz);
 
     vec3 lightPos = (worldView * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
