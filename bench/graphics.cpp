@@ -5,6 +5,7 @@
 #include "graphics/PointLight.h"
 // The test scene: ground plane, boxes and sky, with the game's media.
 #include "tests/graphics/DeferredScene.cpp"
+#include "tests/graphics/OgreLogLines.cpp"
 
 #include <Ogre.h>
 

@@ -21,7 +21,7 @@ Ogre::MaterialPtr plainMaterial(const std::string& name, const Ogre::ColourValue
 
 DeferredScene::DeferredScene(int width, int height) : ogre_(width, height)
 {
-    ogreLog_ = std::make_unique<LogCapture>("Ogre.log");
+    ogreLog_ = std::make_unique<OgreLogLines>();
     ogre_.addCoreMedia();
     Ogre::SceneManager* sm = ogre_.sceneManager();
     sm->setAmbientLight(Ogre::ColourValue(0.1f, 0.1f, 0.1f));

@@ -189,7 +189,7 @@ TEST_F(DeferredShadingTest, SettingShowLitTwiceDoesNothing)
     system->setMode(DeferredShadingSystem::SHOW_LIT);
     EXPECT_EQ(scene.ogreLog().count("Adding Listener to:"), 2u);
     // The target's name follows each of the two lines.
-    const auto& lines = scene.ogreLog().lines();
+    const std::vector<std::string> lines = scene.ogreLog().lines();
     auto adding = std::find(lines.begin(), lines.end(), "Adding Listener to:");
     ASSERT_NE(adding + 1, lines.end());
     EXPECT_NE((adding + 1)->find("mrt_output"), std::string::npos) << *(adding + 1);
