@@ -1,0 +1,49 @@
+#include "graphics/DecalManager.h"
+
+#include "graphics/MeshDecal.h"
+
+namespace Wyrmhollow {
+
+DecalManager* DecalManager::singleton_ = nullptr;
+
+DecalManager* DecalManager::getSingleton()
+{
+    if (!singleton_)
+        singleton_ = new DecalManager();
+    return singleton_;
+}
+
+void DecalManager::destroySingleton()
+{
+    delete singleton_;
+    singleton_ = nullptr;
+}
+
+DecalManager::DecalManager()
+    : sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
+{
+}
+
+DecalManager::~DecalManager()
+{
+    clear();
+}
+
+void DecalManager::createDecal(const std::string& material, float width, float depth,
+                               Ogre::Vector3 position, Ogre::Quaternion orientation)
+{
+    decals_.push_back(new MeshDecal(material, width, depth, position, orientation));
+    if (decals_.size() > MaxDecals) {
+        delete decals_.front();
+        decals_.erase(decals_.begin());
+    }
+}
+
+void DecalManager::clear()
+{
+    for (MeshDecal* decal : decals_)
+        delete decal;
+    decals_.clear();
+}
+
+} // namespace Wyrmhollow

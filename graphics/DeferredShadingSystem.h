@@ -1,0 +1,91 @@
+#pragma once
+#include <OgreRenderTargetListener.h>
+#include <OgreViewport.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace Ogre {
+class Camera;
+class CompositorInstance;
+class Material;
+class SceneManager;
+} // namespace Ogre
+
+namespace Wyrmhollow {
+
+class AmbientLight;
+class GBufferSchemeHandler;
+class LightMaterialGenerator;
+class PointLight;
+
+// Controls the deferred shading of the main camera's viewport: installs the
+// four deferred-shading compositors, selects the active one, owns the ambient
+// light and every point light, and binds the G-buffer textures of the active
+// compositor to every light material.
+class DeferredShadingSystem : public Ogre::RenderTargetListener, public Ogre::Viewport::Listener
+{
+public:
+    enum DeferredShadingMode {
+        SHOW_LIT = 0,
+        SHOW_COLOUR = 1,
+        SHOW_NORMALS = 2,
+        SHOW_DEPTH_SPECULAR = 3,
+        SHOW_COUNT = 4
+    };
+    static const char* const CompositorNames[SHOW_COUNT];
+
+    static DeferredShadingSystem* getSingleton();
+    static void destroySingleton();
+    // The singleton when it exists, without creating it.
+    static DeferredShadingSystem* getSingletonPtr();
+
+    ~DeferredShadingSystem() override;
+
+    void setCamera(Ogre::Camera* camera);
+    void setMode(int mode);
+    int getMode() const { return mode_; }
+    PointLight* createLight(float radius, bool fullScreenQuad);
+
+    Ogre::CompositorInstance* getCompositorInstance(int mode) const { return instances_[mode]; }
+    AmbientLight* getAmbientLight() const { return ambientLight_; }
+    LightMaterialGenerator* getLightMaterialGenerator() const { return lightMaterialGenerator_; }
+
+    void preRenderTargetUpdate(const Ogre::RenderTargetEvent& event) override;
+    void viewportDestroyed(Ogre::Viewport* viewport) override;
+
+private:
+    DeferredShadingSystem();
+
+    void createAmbientLight();
+    void createCompositors();
+    void removeCompositors();
+    void startListening();
+    void stopListening();
+    bool isListening() const;
+    void setupMaterials();
+    void setupLightMaterials();
+    void bindMaterial(Ogre::Material* material);
+    void setTextureNames(Ogre::Material* material, const std::string& name0,
+                         const std::string& name1);
+
+    static DeferredShadingSystem* singleton_;
+
+    Ogre::Viewport* viewport_ = nullptr;
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    Ogre::Camera* camera_ = nullptr;
+    Ogre::CompositorInstance* instances_[SHOW_COUNT] = {};
+    int mode_ = SHOW_COUNT;
+    std::set<PointLight*> lights_;
+    bool lightTexturesDirty_ = true;
+    std::set<PointLight*> dirtyLights_;
+    // Light materials bound to the current G-buffer textures. A light that
+    // changes its permutation may be drawn with a material not bound yet.
+    std::set<Ogre::Material*> boundLightMaterials_;
+    LightMaterialGenerator* lightMaterialGenerator_ = nullptr;
+    AmbientLight* ambientLight_ = nullptr;
+    std::unique_ptr<GBufferSchemeHandler> schemeHandler_;
+};
+
+} // namespace Wyrmhollow

@@ -1,0 +1,59 @@
+#include "graphics/GBufferSchemeHandler.h"
+
+namespace Wyrmhollow {
+
+const char* const GBufferSchemeHandler::SchemeName = "GBuffer";
+
+Ogre::Technique* GBufferSchemeHandler::handleSchemeNotFound(unsigned short,
+                                                            const Ogre::String& schemeName,
+                                                            Ogre::Material* originalMaterial,
+                                                            unsigned short,
+                                                            const Ogre::Renderable*)
+{
+    if (schemeName != SchemeName)
+        return nullptr;
+    const std::string& name = originalMaterial->getName();
+    if (name.compare(0, 16, "DeferredShading/") == 0 || name.compare(0, 13, "DeferredDemo/") == 0)
+        return nullptr;
+
+    // The technique drawn outside the G-buffer (asking for the best one here
+    // would come back to this handler).
+    Ogre::Technique* original = nullptr;
+    for (Ogre::Technique* technique : originalMaterial->getTechniques()) {
+        if (technique->getSchemeName() == Ogre::MaterialManager::DEFAULT_SCHEME_NAME) {
+            original = technique;
+            break;
+        }
+    }
+    if (!original || original->getNumPasses() == 0)
+        return nullptr;
+    Ogre::Pass* originalPass = original->getPass(0);
+
+    Ogre::Technique* technique = originalMaterial->createTechnique();
+    technique->setSchemeName(SchemeName);
+    Ogre::Pass* pass = technique->createPass();
+    pass->setCullingMode(originalPass->getCullingMode());
+    pass->setLightingEnabled(false);
+    if (originalPass->isTransparent() || !originalPass->getDepthWriteEnabled()) {
+        pass->setColourWriteEnabled(false);
+        pass->setDepthWriteEnabled(false);
+        return technique;
+    }
+
+    pass->setDiffuse(originalPass->getDiffuse());
+    pass->setSpecular(originalPass->getSpecular());
+    pass->setVertexProgram("DeferredShading/GBuffer/vs");
+    Ogre::TextureUnitState* originalUnit =
+        originalPass->getNumTextureUnitStates() > 0 ? originalPass->getTextureUnitState(0)
+                                                    : nullptr;
+    if (originalUnit && !originalUnit->getTextureName().empty()) {
+        pass->setFragmentProgram("DeferredShading/GBuffer/ps_tex");
+        Ogre::TextureUnitState* unit = pass->createTextureUnitState(originalUnit->getTextureName());
+        unit->setTextureAddressingMode(originalUnit->getTextureAddressingMode());
+    } else {
+        pass->setFragmentProgram("DeferredShading/GBuffer/ps");
+    }
+    return technique;
+}
+
+} // namespace Wyrmhollow

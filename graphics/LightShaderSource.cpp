@@ -1,0 +1,16 @@
+#include "graphics/LightShaderSource.h"
+
+namespace Wyrmhollow {
+
+const std::string& readShaderSource(const std::string& resourceName, std::string& cache)
+{
+    if (cache.empty()) {
+        Ogre::DataStreamPtr stream =
+            Ogre::ResourceGroupManager::getSingleton().openResource(resourceName,
+                                                                    Ogre::RGN_AUTODETECT);
+        cache = stream->getAsString();
+    }
+    return cache;
+}
+
+} // namespace Wyrmhollow

@@ -1,0 +1,131 @@
+#include "graphics/ParticleEffectList.h"
+
+#include "core/GameObject.h"
+
+namespace Wyrmhollow {
+
+namespace {
+unsigned effectCounter = 0; // process-wide; keeps particle system names unique
+}
+
+ParticleEffectList::ParticleEffectList(GameObject* owner)
+    : owner_(owner), sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
+{
+}
+
+ParticleEffectList::~ParticleEffectList()
+{
+    while (!effects_.empty())
+        destroyEffect(effects_.size() - 1);
+}
+
+std::string ParticleEffectList::systemName(const ParticleEffectInfo* effect)
+{
+    return effect->name + std::to_string(effect->number);
+}
+
+void ParticleEffectList::addParticleEffect(std::string name, std::string templateName)
+{
+    ParticleEffectInfo* effect = new ParticleEffectInfo();
+    effect->name = name;
+    effect->templateName = templateName;
+    add(effect);
+}
+
+void ParticleEffectList::addParticleEffect(std::string name, std::string templateName,
+                                           std::string boneName, Ogre::Quaternion orientation,
+                                           Ogre::Vector3 position)
+{
+    ParticleEffectInfo* effect = new ParticleEffectInfo();
+    effect->name = name;
+    effect->templateName = templateName;
+    effect->attachedToBone = true;
+    effect->boneName = boneName;
+    effect->orientation = orientation;
+    effect->position = position;
+    add(effect);
+}
+
+void ParticleEffectList::add(ParticleEffectInfo* effect)
+{
+    effect->number = ++effectCounter;
+    effects_.push_back(effect);
+    try {
+        createParticleSystem(effect);
+    } catch (...) {
+        effects_.pop_back();
+        if (sceneManager_->hasParticleSystem(systemName(effect)))
+            sceneManager_->destroyParticleSystem(systemName(effect));
+        delete effect;
+        throw;
+    }
+}
+
+void ParticleEffectList::createParticleSystem(ParticleEffectInfo* effect)
+{
+    Ogre::ParticleSystem* system =
+        sceneManager_->createParticleSystem(systemName(effect), effect->templateName);
+    system->setRenderQueueGroup(RenderQueue);
+
+    float lifetime = 0;
+    for (unsigned short i = 0; i < system->getNumEmitters(); ++i)
+        lifetime = std::max(lifetime, system->getEmitter(i)->getDuration());
+    effect->lifetime = lifetime;
+
+    if (effect->attachedToBone) {
+        Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
+        entity->attachObjectToBone(effect->boneName, system, effect->orientation,
+                                   effect->position);
+    } else {
+        owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode)->attachObject(system);
+    }
+}
+
+void ParticleEffectList::destroyEffect(size_t index)
+{
+    ParticleEffectInfo* effect = effects_[index];
+    const std::string name = systemName(effect);
+    if (sceneManager_->hasParticleSystem(name))
+        sceneManager_->destroyParticleSystem(name);
+    delete effect;
+    effects_.erase(effects_.begin() + index);
+}
+
+void ParticleEffectList::removeParticleEffect(std::string name)
+{
+    for (size_t i = 0; i < effects_.size(); ++i) {
+        if (effects_[i]->name == name) {
+            destroyEffect(i);
+            return;
+        }
+    }
+}
+
+Ogre::ParticleSystem* ParticleEffectList::getParticleSystem(std::string name)
+{
+    for (const ParticleEffectInfo* effect : effects_) {
+        if (effect->name == name) {
+            const std::string system = systemName(effect);
+            return sceneManager_->hasParticleSystem(system) ? sceneManager_->getParticleSystem(system)
+                                                            : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void ParticleEffectList::update(const Ogre::FrameEvent& evt)
+{
+    for (size_t i = 0; i < effects_.size(); ++i) {
+        ParticleEffectInfo* effect = effects_[i];
+        if (effect->lifetime == 0)
+            continue;
+        effect->lifetime -= evt.timeSinceLastFrame;
+        // Exactly 0 would read as unlimited: that counts as run out too.
+        if (effect->lifetime <= 0) {
+            destroyEffect(i);
+            return;
+        }
+    }
+}
+
+} // namespace Wyrmhollow
