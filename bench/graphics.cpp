@@ -4,8 +4,7 @@
 #include "graphics/DeferredShadingSystem.h"
 #include "graphics/PointLight.h"
 // The test scene: ground plane, boxes and sky, with the game's media.
-#include "tests/graphics/DeferredScene.cpp"
-#include "tests/graphics/OgreLogLines.cpp"
+#include "tests/support/DeferredScene.h"
 
 #include <Ogre.h>
 

@@ -1,7 +1,7 @@
 #include "graphics/DecalManager.h"
 #include "graphics/DeferredShadingSystem.h"
 #include "graphics/MeshDecal.h"
-#include "tests/graphics/DeferredScene.h"
+#include "tests/support/DeferredScene.h"
 #include "tests/support/HeadlessOgre.h"
 
 #include <Ogre.h>

@@ -2,7 +2,7 @@
 #include "graphics/LightMaterialGenerator.h"
 #include "graphics/LightMaterialGeneratorImpl.h"
 #include "graphics/PointLight.h"
-#include "tests/graphics/DeferredScene.h"
+#include "tests/support/DeferredScene.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "graphics/DeferredShadingSystem.h"
 #include "graphics/PostProcessEffectManager.h"
-#include "tests/graphics/DeferredScene.h"
+#include "tests/support/DeferredScene.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "graphics/LightList.h"
 #include "graphics/PointLight.h"
 #include "graphics/WHLight.h"
-#include "tests/graphics/DeferredScene.h"
+#include "tests/support/DeferredScene.h"
 #include "tests/graphics/FrameEvents.h"
 
 #include <Ogre.h>

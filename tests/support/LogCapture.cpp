@@ -24,25 +24,41 @@ LogCapture::~LogCapture()
     }
 }
 
+std::vector<std::string> LogCapture::lines() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+void LogCapture::clear()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+}
+
 bool LogCapture::contains(const std::string& line) const
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 bool LogCapture::containsText(const std::string& text) const
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     return std::any_of(lines_.begin(), lines_.end(),
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 size_t LogCapture::count(const std::string& line) const
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
 }
 
 void LogCapture::messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool,
                                const Ogre::String&, bool&)
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     lines_.push_back(message);
 }
 

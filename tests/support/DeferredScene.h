@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/graphics/OgreLogLines.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WindowedOgre.h"
 
 #include <OgrePrerequisites.h>
@@ -23,7 +23,7 @@ public:
     WindowedOgre& ogre() { return ogre_; }
     Ogre::SceneManager* sceneManager() { return ogre_.sceneManager(); }
     Ogre::Camera* camera() { return ogre_.camera(); }
-    OgreLogLines& ogreLog() { return *ogreLog_; }
+    LogCapture& ogreLog() { return *ogreLog_; }
 
     // A child of the root node at the given position.
     Ogre::SceneNode* createNode(const Ogre::Vector3& position);
@@ -37,7 +37,7 @@ public:
 
 private:
     WindowedOgre ogre_;
-    std::unique_ptr<OgreLogLines> ogreLog_;
+    std::unique_ptr<LogCapture> ogreLog_;
 };
 
 // Channels of a 0xRRGGBB pixel.

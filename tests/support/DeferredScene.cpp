@@ -1,4 +1,4 @@
-#include "tests/graphics/DeferredScene.h"
+#include "tests/support/DeferredScene.h"
 
 #include <Ogre.h>
 
@@ -21,7 +21,7 @@ Ogre::MaterialPtr plainMaterial(const std::string& name, const Ogre::ColourValue
 
 DeferredScene::DeferredScene(int width, int height) : ogre_(width, height)
 {
-    ogreLog_ = std::make_unique<OgreLogLines>();
+    ogreLog_ = std::make_unique<LogCapture>("Ogre.log");
     ogre_.addCoreMedia();
     Ogre::SceneManager* sm = ogre_.sceneManager();
     sm->setAmbientLight(Ogre::ColourValue(0.1f, 0.1f, 0.1f));
