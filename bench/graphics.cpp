@@ -40,7 +40,7 @@ double medianFrameMs(DeferredScene& scene)
 double measure(DeferredScene& scene, int count, float radius)
 {
     DeferredShadingSystem::destroySingleton();
-    DeferredShadingSystem* system = DeferredShadingSystem::getSingleton();
+    DeferredShadingSystem* system = &DeferredShadingSystem::getSingleton();
     system->setCamera(scene.camera());
     const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
     for (int i = 0; i < count; ++i) {

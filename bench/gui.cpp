@@ -80,7 +80,7 @@ int main()
     // few pictures.
     SettingsStore::getSingleton().setValue("ScreenWidth", 1280);
     SettingsStore::getSingleton().setValue("ScreenHeight", 720);
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     gui->init();
     for (int i = 0; i < 40; ++i) {
         TextElement* t = gui->createTextElement(

@@ -30,8 +30,6 @@ namespace Wyrmhollow {
 
 namespace {
 
-ComponentManager* instance = nullptr;
-
 // The nineteen components, created one after the other in update order
 // (several constructors do real work, so the order matters).
 void createStandardComponents(std::vector<GameComponent*>& components)
@@ -59,30 +57,12 @@ void createStandardComponents(std::vector<GameComponent*>& components)
 
 } // namespace
 
-ComponentManager& ComponentManager::getSingleton()
-{
-    if (!instance)
-        instance = new ComponentManager();
-    return *instance;
-}
-
-ComponentManager* ComponentManager::getSingletonPtr()
-{
-    return instance;
-}
-
 ComponentManager& ComponentManager::createSingleton(std::vector<GameComponent*> components)
 {
-    if (instance)
+    if (getSingletonPtr())
         throw std::logic_error("ComponentManager exists already");
-    instance = new ComponentManager(std::move(components));
-    return *instance;
-}
-
-void ComponentManager::destroySingleton()
-{
-    delete instance;
-    instance = nullptr;
+    setSingleton(new ComponentManager(std::move(components)));
+    return *getSingletonPtr();
 }
 
 ComponentManager::ComponentManager()

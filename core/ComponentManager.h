@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Singleton.h"
 #include <string>
 #include <vector>
 
@@ -15,18 +16,16 @@ class GameObject;
 // update order: KeyboardControl, Movement, Physics, MouseControl, Spawn,
 // Camera, ParticleEffect, Projectile, Audio, Health, Inventory, Path,
 // HighScore, Script, SceneNode, Behaviour, Mesh, Light, Animation.
-class ComponentManager
+class ComponentManager : public Singleton<ComponentManager>
 {
+    friend class Singleton<ComponentManager>;
+
 public:
-    // The process-wide instance; the first call creates the nineteen components.
-    static ComponentManager& getSingleton();
-    // The instance, or null when none exists (never creates one).
-    static ComponentManager* getSingletonPtr();
+    // getSingleton's first call creates the nineteen components.
     // Installs an instance that owns the given components instead of the
     // nineteen (programs that run without a render window). Throws
     // std::logic_error when an instance exists already.
     static ComponentManager& createSingleton(std::vector<GameComponent*> components);
-    static void destroySingleton();
 
     ComponentManager();
     explicit ComponentManager(std::vector<GameComponent*> components);

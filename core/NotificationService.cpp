@@ -4,28 +4,6 @@
 
 namespace Wyrmhollow {
 
-namespace {
-NotificationService* instance = nullptr;
-}
-
-NotificationService& NotificationService::getSingleton()
-{
-    if (!instance)
-        instance = new NotificationService();
-    return *instance;
-}
-
-NotificationService* NotificationService::getSingletonPtr()
-{
-    return instance;
-}
-
-void NotificationService::destroySingleton()
-{
-    delete instance;
-    instance = nullptr;
-}
-
 NotificationService::NotificationService()
     : currentChanges_(new ChangeMap())
     , nextChanges_(new ChangeMap())

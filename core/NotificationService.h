@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Singleton.h"
 #include "core/Attribute.h"
 
 #include <map>
@@ -11,15 +12,13 @@ class GameObject;
 // Double buffer of notified attribute changes: what is notified during one
 // frame is readable through hasAttributeChanged during the whole next frame.
 // The component manager advances it once per frame before any component runs.
-class NotificationService
+class NotificationService : public Singleton<NotificationService>
 {
+    friend class Singleton<NotificationService>;
+
 public:
     using ChangeMap = std::map<GameObject*, std::vector<Attribute>*>;
 
-    static NotificationService& getSingleton();
-    // The instance, or null when none exists (never creates one).
-    static NotificationService* getSingletonPtr();
-    static void destroySingleton();
 
     NotificationService();
     virtual ~NotificationService();

@@ -12,28 +12,6 @@
 
 namespace Wyrmhollow {
 
-namespace {
-ObjectManager* instance = nullptr;
-}
-
-ObjectManager& ObjectManager::getSingleton()
-{
-    if (!instance)
-        instance = new ObjectManager();
-    return *instance;
-}
-
-ObjectManager* ObjectManager::getSingletonPtr()
-{
-    return instance;
-}
-
-void ObjectManager::destroySingleton()
-{
-    delete instance;
-    instance = nullptr;
-}
-
 ObjectManager::ObjectManager()
     : nextId_(0)
     , objects_(new std::map<int, GameObject*>())

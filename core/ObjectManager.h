@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Singleton.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -13,13 +14,11 @@ class GameObject;
 
 // Owns every game object by id. Ids count up from 0 and restart only after
 // deleteAllObjects.
-class ObjectManager
+class ObjectManager : public Singleton<ObjectManager>
 {
+    friend class Singleton<ObjectManager>;
+
 public:
-    static ObjectManager& getSingleton();
-    // The instance, or null when none exists (never creates one).
-    static ObjectManager* getSingletonPtr();
-    static void destroySingleton();
 
     ObjectManager();
     virtual ~ObjectManager();

@@ -4,21 +4,6 @@
 
 namespace Wyrmhollow {
 
-DecalManager* DecalManager::singleton_ = nullptr;
-
-DecalManager* DecalManager::getSingleton()
-{
-    if (!singleton_)
-        singleton_ = new DecalManager();
-    return singleton_;
-}
-
-void DecalManager::destroySingleton()
-{
-    delete singleton_;
-    singleton_ = nullptr;
-}
-
 DecalManager::DecalManager()
     : sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
 {

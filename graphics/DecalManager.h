@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Singleton.h"
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -15,13 +16,13 @@ class MeshDecal;
 
 // The decals that scripts lay on the ground; at most 99 at once, the oldest
 // dropped first.
-class DecalManager
+class DecalManager : public Singleton<DecalManager>
 {
+    friend class Singleton<DecalManager>;
+
 public:
     static const size_t MaxDecals = 99;
 
-    static DecalManager* getSingleton();
-    static void destroySingleton();
 
     void createDecal(const std::string& material, float width, float depth,
                      Ogre::Vector3 position, Ogre::Quaternion orientation);
@@ -34,7 +35,6 @@ private:
     DecalManager();
     ~DecalManager();
 
-    static DecalManager* singleton_;
 
     Ogre::SceneManager* sceneManager_;
     std::vector<MeshDecal*> decals_;

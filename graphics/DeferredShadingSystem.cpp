@@ -20,26 +20,6 @@ const char* const DeferredShadingSystem::CompositorNames[SHOW_COUNT] = {
     "DeferredShading/ShowLit", "DeferredShading/ShowColour", "DeferredShading/ShowNormals",
     "DeferredShading/ShowDepthSpecular"};
 
-DeferredShadingSystem* DeferredShadingSystem::singleton_ = nullptr;
-
-DeferredShadingSystem* DeferredShadingSystem::getSingleton()
-{
-    if (!singleton_)
-        singleton_ = new DeferredShadingSystem();
-    return singleton_;
-}
-
-DeferredShadingSystem* DeferredShadingSystem::getSingletonPtr()
-{
-    return singleton_;
-}
-
-void DeferredShadingSystem::destroySingleton()
-{
-    delete singleton_;
-    singleton_ = nullptr;
-}
-
 DeferredShadingSystem::DeferredShadingSystem()
 {
     Ogre::Root& root = Ogre::Root::getSingleton();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Singleton.h"
 #include <OgreRenderTargetListener.h>
 #include <OgreViewport.h>
 
@@ -24,8 +25,12 @@ class PointLight;
 // four deferred-shading compositors, selects the active one, owns the ambient
 // light and every point light, and binds the G-buffer textures of the active
 // compositor to every light material.
-class DeferredShadingSystem : public Ogre::RenderTargetListener, public Ogre::Viewport::Listener
+class DeferredShadingSystem : public Singleton<DeferredShadingSystem>,
+                              public Ogre::RenderTargetListener,
+                              public Ogre::Viewport::Listener
 {
+    friend class Singleton<DeferredShadingSystem>;
+
 public:
     enum DeferredShadingMode {
         SHOW_LIT = 0,
@@ -36,10 +41,6 @@ public:
     };
     static const char* const CompositorNames[SHOW_COUNT];
 
-    static DeferredShadingSystem* getSingleton();
-    static void destroySingleton();
-    // The singleton when it exists, without creating it.
-    static DeferredShadingSystem* getSingletonPtr();
 
     ~DeferredShadingSystem() override;
 
@@ -70,7 +71,6 @@ private:
     void setTextureNames(Ogre::Material* material, const std::string& name0,
                          const std::string& name1);
 
-    static DeferredShadingSystem* singleton_;
 
     Ogre::Viewport* viewport_ = nullptr;
     Ogre::SceneManager* sceneManager_ = nullptr;

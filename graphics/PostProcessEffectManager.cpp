@@ -4,21 +4,6 @@
 
 namespace Wyrmhollow {
 
-PostProcessEffectManager* PostProcessEffectManager::singleton_ = nullptr;
-
-PostProcessEffectManager* PostProcessEffectManager::getSingleton()
-{
-    if (!singleton_)
-        singleton_ = new PostProcessEffectManager();
-    return singleton_;
-}
-
-void PostProcessEffectManager::destroySingleton()
-{
-    delete singleton_;
-    singleton_ = nullptr;
-}
-
 PostProcessEffectManager::PostProcessEffectManager()
     : compositorManager_(Ogre::CompositorManager::getSingletonPtr())
 {

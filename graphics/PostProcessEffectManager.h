@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Singleton.h"
 #include <OgreCamera.h>
 #include <OgreViewport.h>
 
@@ -18,11 +19,11 @@ namespace Wyrmhollow {
 // the first time it is enabled there and only toggled afterwards. When the
 // viewport (and with it the chain and its effects) or the camera goes away,
 // the manager forgets them; a later camera starts a new chain.
-class PostProcessEffectManager : public Ogre::Camera::Listener, public Ogre::Viewport::Listener
+class PostProcessEffectManager : public Singleton<PostProcessEffectManager>, public Ogre::Camera::Listener, public Ogre::Viewport::Listener
 {
+    friend class Singleton<PostProcessEffectManager>;
+
 public:
-    static PostProcessEffectManager* getSingleton();
-    static void destroySingleton();
 
     void setCamera(Ogre::Camera* camera);
     Ogre::Camera* getCamera() const { return camera_; }
@@ -42,7 +43,6 @@ private:
     void forgetCamera();
     void forgetViewport();
 
-    static PostProcessEffectManager* singleton_;
 
     Ogre::CompositorManager* compositorManager_;
     Ogre::CompositorChain* chain_ = nullptr;

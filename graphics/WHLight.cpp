@@ -16,7 +16,7 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
     , owner_(owner)
     , id_(lightCounter++)
 {
-    pointLight_ = DeferredShadingSystem::getSingleton()->createLight(1, false);
+    pointLight_ = DeferredShadingSystem::getSingleton().createLight(1, false);
     Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
     sceneNode_ = parent->createChildSceneNode("LightNode" + std::to_string(lightCounter),
                                               position, orientation);
@@ -29,7 +29,7 @@ WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orien
     , owner_(owner)
     , id_(lightCounter++)
 {
-    pointLight_ = DeferredShadingSystem::getSingleton()->createLight(4, false);
+    pointLight_ = DeferredShadingSystem::getSingleton().createLight(4, false);
     Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
     entity->attachObjectToBone(boneName, pointLight_, orientation, position);
 }

@@ -35,7 +35,7 @@ void screenSize(int& width, int& height)
 
 } // namespace
 
-DirectionMarker::DirectionMarker() : gui_(GUIManager::getSingleton())
+DirectionMarker::DirectionMarker() : gui_(&GUIManager::getSingleton())
 {
     const std::string number = toString(static_cast<int>(markerCounter++));
     activeName_ = "DirMarkActive" + number;

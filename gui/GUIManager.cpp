@@ -10,22 +10,8 @@
 namespace Wyrmhollow {
 
 namespace {
-GUIManager* instance = nullptr;
 const char* const GuiFontFile = "LucidaSans.ttf";
 } // namespace
-
-GUIManager* GUIManager::getSingleton()
-{
-    if (!instance)
-        instance = new GUIManager();
-    return instance;
-}
-
-void GUIManager::destroySingleton()
-{
-    delete instance;
-    instance = nullptr;
-}
 
 GUIManager::GUIManager()
     : textCanvas_(new TextCanvas(GuiFontFile)), imageCanvas_(new ImageCanvas())

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Singleton.h"
 #include <OgreColourValue.h>
 #include <OgreVector.h>
 
@@ -18,12 +19,11 @@ struct ImageElement;
 // The one place through which the game puts named texts and pictures on the
 // screen. Elements live for the whole process; each init gives the canvases
 // new atlases and canvases under the current scene manager.
-class GUIManager
+class GUIManager : public Singleton<GUIManager>
 {
+    friend class Singleton<GUIManager>;
+
 public:
-    static GUIManager* getSingleton();
-    // Destroys the manager with its elements; the next getSingleton makes a new one.
-    static void destroySingleton();
     virtual ~GUIManager();
     GUIManager(const GUIManager&) = delete;
     GUIManager& operator=(const GUIManager&) = delete;

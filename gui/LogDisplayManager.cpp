@@ -19,7 +19,7 @@ LogDisplayManager* LogDisplayManager::getSingleton()
 }
 
 LogDisplayManager::LogDisplayManager(Clock clock)
-    : gui_(GUIManager::getSingleton()), clock_(std::move(clock))
+    : gui_(&GUIManager::getSingleton()), clock_(std::move(clock))
 {
     if (!clock_)
         clock_ = [this] { return static_cast<std::uint64_t>(timer_.getMilliseconds()); };

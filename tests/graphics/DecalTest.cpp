@@ -30,7 +30,7 @@ TEST(DecalManager, HundredthDecalDropsTheFirst)
     HeadlessOgre ogre;
     Ogre::SceneManager* sm = ogre.sceneManager();
     DecalGuard guard;
-    DecalManager* manager = DecalManager::getSingleton();
+    DecalManager* manager = &DecalManager::getSingleton();
     for (int i = 0; i < 99; ++i)
         manager->createDecal("Decal", 1, 1, Ogre::Vector3(float(i), 0, 0), Ogre::Quaternion());
     ASSERT_EQ(manager->getDecals().size(), 99u);
@@ -100,7 +100,7 @@ TEST(MeshDecal, QuadLiesJustAboveTheGround)
 TEST(MeshDecal, ShowsOnTheLitGround)
 {
     DeferredScene scene;
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    DeferredShadingSystem::getSingleton().setCamera(scene.camera());
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create("Test/Decal", "General");
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     pass->setAmbient(0, 0, 0);
@@ -108,7 +108,7 @@ TEST(MeshDecal, ShowsOnTheLitGround)
     pass->setSelfIllumination(1, 1, 0);
     {
         DecalGuard guard;
-        DecalManager::getSingleton()->createDecal("Test/Decal", 20, 20,
+        DecalManager::getSingleton().createDecal("Test/Decal", 20, 20,
                                                    Ogre::Vector3(-10, 0, -10), Ogre::Quaternion());
         scene.ogre().renderFrame();
         scene.ogre().renderFrame();

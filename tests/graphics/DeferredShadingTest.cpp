@@ -19,7 +19,7 @@ struct SystemGuard {
 // A red sphere light of radius 60 hanging 15 units above the middle of the ground.
 PointLight* addRedLight(DeferredScene& scene, const Ogre::Vector3& position = {0, 15, 0})
 {
-    PointLight* light = DeferredShadingSystem::getSingleton()->createLight(60, false);
+    PointLight* light = DeferredShadingSystem::getSingleton().createLight(60, false);
     light->setDiffuseColour(Ogre::ColourValue(1, 0.2f, 0.2f));
     scene.createNode(position)->attachObject(light);
     return light;
@@ -45,7 +45,7 @@ struct DeferredShadingTest : ::testing::Test {
     DeferredScene scene;
     SystemGuard guard;
 
-    DeferredShadingSystem* system() { return DeferredShadingSystem::getSingleton(); }
+    DeferredShadingSystem* system() { return &DeferredShadingSystem::getSingleton(); }
     void setCamera() { system()->setCamera(scene.camera()); }
     // Renders and checks that the ground under the light is lit red.
     void expectLitRed()
@@ -101,7 +101,7 @@ TEST(LightMaterialGenerator, PermutationGivesNameProgramsAndDefines)
 
 TEST_F(DeferredShadingTest, FourModesShowWhatTheyShould)
 {
-    DeferredShadingSystem* system = DeferredShadingSystem::getSingleton();
+    DeferredShadingSystem* system = &DeferredShadingSystem::getSingleton();
     system->setCamera(scene.camera());
     addRedLight(scene);
 
@@ -175,7 +175,7 @@ TEST_F(DeferredShadingTest, PointLightColourShows)
 
 TEST_F(DeferredShadingTest, SettingShowLitTwiceDoesNothing)
 {
-    DeferredShadingSystem* system = DeferredShadingSystem::getSingleton();
+    DeferredShadingSystem* system = &DeferredShadingSystem::getSingleton();
     EXPECT_EQ(system->getMode(), DeferredShadingSystem::SHOW_COUNT);
     system->setCamera(scene.camera());
     EXPECT_EQ(scene.ogreLog().count("Adding Listener to:"), 1u);
@@ -203,7 +203,7 @@ TEST_F(DeferredShadingTest, LightCreatedBeforeTheCameraIsLit)
 
     // A camera set again re-creates the compositors and binds the lights anew.
     setCamera();
-    EXPECT_NE(DeferredShadingSystem::getSingleton()->getCompositorInstance(0), nullptr);
+    EXPECT_NE(DeferredShadingSystem::getSingleton().getCompositorInstance(0), nullptr);
     EXPECT_EQ(Ogre::CompositorManager::getSingleton()
                   .getCompositorChain(scene.ogre().viewport())
                   ->getCompositorInstances()

@@ -51,11 +51,11 @@ TEST(PostProcessEffectManager, EnablesAndDisablesAfterTheLitImage)
     Guard guard;
     createFillEffect("Test/Red", Ogre::ColourValue::Red);
     createFillEffect("Test/Blue", Ogre::ColourValue::Blue);
-    PostProcessEffectManager* effects = PostProcessEffectManager::getSingleton();
+    PostProcessEffectManager* effects = &PostProcessEffectManager::getSingleton();
     expectThrows([&] { effects->enableEffect("Test/Red"); }, "Camera not set!");
     expectThrows([&] { effects->disableEffect("Test/Red"); }, "Effect not found!");
 
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    DeferredShadingSystem::getSingleton().setCamera(scene.camera());
     effects->setCamera(scene.camera());
     const unsigned litGround = [&] {
         scene.ogre().renderFrame();
@@ -91,7 +91,7 @@ TEST(PostProcessEffectManager, ForgetsEffectsWhenTheViewportGoes)
     DeferredScene scene;
     Guard guard;
     createFillEffect("Test/Red", Ogre::ColourValue::Red);
-    PostProcessEffectManager* effects = PostProcessEffectManager::getSingleton();
+    PostProcessEffectManager* effects = &PostProcessEffectManager::getSingleton();
     effects->setCamera(scene.camera());
     effects->enableEffect("Test/Red");
     ASSERT_NE(effects->getEffect("Test/Red"), nullptr);

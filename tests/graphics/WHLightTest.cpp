@@ -114,7 +114,7 @@ TEST_F(WHLightTest, MissingSceneNodeOrBoneFails)
 
 TEST_F(WHLightTest, ListLightsShineAndSwitch)
 {
-    DeferredShadingSystem::getSingleton()->setCamera(scene.camera());
+    DeferredShadingSystem::getSingleton().setCamera(scene.camera());
     LightList list(owner);
     WHLight* lamp = list.addLightToSceneNode("lamplight", Ogre::Quaternion(), Ogre::Vector3(0, 15, 0));
     lamp->setRadius(60);

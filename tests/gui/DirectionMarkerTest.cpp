@@ -92,7 +92,7 @@ TEST(DirectionMarker, UpdateShowsTheLookAndDistanceAndHideKeepsTheLastText)
 {
     SettingsStore::getSingleton().setValue("ScreenWidth", 1024);
     SettingsStore::getSingleton().setValue("ScreenHeight", 768);
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     DirectionMarker first;
     DirectionMarker marker;
     EXPECT_EQ(first.getActiveName(), "DirMarkActive1");
@@ -141,7 +141,7 @@ TEST(DirectionMarker, AScreenHeightOfZeroDoesNotBreakThePlacement)
     DirectionMarker marker;
     marker.show();
     marker.place(Pi / 2, 10); // no window either: the marker stays at the origin
-    ImageElement* active = GUIManager::getSingleton()->getImageElement(marker.getActiveName());
+    ImageElement* active = GUIManager::getSingleton().getImageElement(marker.getActiveName());
     EXPECT_FALSE(std::isnan(active->position_.x) || std::isnan(active->position_.y));
     EXPECT_EQ(active->position_, Ogre::Vector2::ZERO);
     GUIManager::destroySingleton();

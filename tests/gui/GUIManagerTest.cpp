@@ -10,7 +10,7 @@ using namespace Wyrmhollow;
 
 TEST(GUIManager, CreatingUnderAUsedNameKeepsTheElement)
 {
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     TextElement* first = gui->createTextElement("fps", 12, "one", Ogre::Vector2(20, 20), ALIGN_LEFT,
                                                 Ogre::ColourValue::White, -1);
     TextElement* again = gui->createTextElement("fps", 20, "two", Ogre::Vector2(5, 5), ALIGN_RIGHT,
@@ -37,7 +37,7 @@ TEST(GUIManager, CreatingUnderAUsedNameKeepsTheElement)
 
 TEST(GUIManager, MissingNamesThrowTheExactText)
 {
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     try {
         gui->getTextElement("nothing");
         FAIL() << "nothing thrown";
@@ -60,7 +60,7 @@ TEST(GUIManager, MissingNamesThrowTheExactText)
 
 TEST(GUIManager, HideAllHidesEveryElementAndDeletesNothing)
 {
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     TextElement* text = gui->createTextElement("pause", 20, "Game paused", Ogre::Vector2(1, 1),
                                                ALIGN_CENTER, Ogre::ColourValue::White, -1);
     text->visible_ = true;

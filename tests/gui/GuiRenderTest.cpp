@@ -235,7 +235,7 @@ TEST_F(GuiWindow, PicturesMissingOutsideOrNotAtTheirOwnSizeAddNoQuad)
 
 TEST_F(GuiWindow, ImageElementsTakeTheirPicturesSizeOnFirstUpdate)
 {
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     gui->init();
     ImageElement* logo = gui->createImageElement("logo", "logo_GUI.png", Ogre::Vector2::ZERO, false);
     ImageElement* none = gui->createImageElement("none", "missing_GUI.png", Ogre::Vector2::ZERO, true);
@@ -327,7 +327,7 @@ TEST_F(GuiWindow, AlphaBlendedSceneObjectsNearTheCameraStayBehindTheGui)
 
 TEST_F(GuiWindow, ARestartRemovesViewportAndSceneManagerBeforeTheNextInit)
 {
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     gui->init();
     gui->createImageElement("marker", "DirectionMarkerSelected_GUI.png", Ogre::Vector2(100, 100), true);
     gui->update(Ogre::FrameEvent());
@@ -355,7 +355,7 @@ TEST_F(GuiWindow, ARestartRemovesViewportAndSceneManagerBeforeTheNextInit)
 
 TEST_F(GuiWindow, TextsAndPicturesOnScreenClippedAndInNameOrder)
 {
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     gui->init();
     TextElement* hello = gui->createTextElement("hello", 20, "HELLO", Ogre::Vector2(100, 100),
                                                 ALIGN_LEFT, Ogre::ColourValue::White, -1);
@@ -395,7 +395,7 @@ TEST_F(GuiWindow, TextsAndPicturesOnScreenClippedAndInNameOrder)
 TEST_F(GuiWindow, DemoScreenWithTextsPicturesMarkerAndLog)
 {
     ogre_.viewport()->setBackgroundColour(Ogre::ColourValue(0.25f, 0.3f, 0.35f));
-    GUIManager* gui = GUIManager::getSingleton();
+    GUIManager* gui = &GUIManager::getSingleton();
     gui->init();
     LogDisplayManager log;
     gui->createImageElement("highscore_background", "Highscore_GUI.png", Ogre::Vector2(11, 23), true);

@@ -23,7 +23,7 @@ protected:
     {
         std::vector<std::string> result;
         for (const std::string& name : log_->getElementNames()) {
-            TextElement* element = GUIManager::getSingleton()->getTextElement(name);
+            TextElement* element = GUIManager::getSingleton().getTextElement(name);
             result.push_back(element->visible_ ? element->getText().asUTF8() : "-");
         }
         return result;
@@ -42,7 +42,7 @@ TEST_F(LogDisplay, RowsStandBelowEachOtherAndStartHidden)
 {
     EXPECT_EQ(rows(), (Rows{"-", "-", "-", "-", "-"}));
     for (int i = 0; i < 5; ++i) {
-        TextElement* row = GUIManager::getSingleton()->getTextElement("LogDisplayManager_" + std::to_string(i));
+        TextElement* row = GUIManager::getSingleton().getTextElement("LogDisplayManager_" + std::to_string(i));
         EXPECT_EQ(row->position_, Ogre::Vector2(210.0f, 38.0f + 16.0f * i));
         EXPECT_EQ(row->fontSize_, 12);
         EXPECT_EQ(row->maxWidth_, -1);
@@ -108,7 +108,7 @@ TEST_F(LogDisplay, HiddenRowsStayHiddenWhileTextsMoveUpThroughThem)
 {
     log_->addLine("a");
     log_->addLine("b");
-    GUIManager::getSingleton()->hideAll();
+    GUIManager::getSingleton().hideAll();
     log_->addLine("c");
     EXPECT_EQ(rows(), (Rows{"-", "-", "c", "-", "-"}));
     now_ += 3001;
@@ -126,5 +126,5 @@ TEST_F(LogDisplay, HiddenRowsStayHiddenWhileTextsMoveUpThroughThem)
 TEST_F(LogDisplay, DestroyingTheLogRemovesItsRows)
 {
     log_.reset();
-    EXPECT_THROW(GUIManager::getSingleton()->getTextElement("LogDisplayManager_0"), std::runtime_error);
+    EXPECT_THROW(GUIManager::getSingleton().getTextElement("LogDisplayManager_0"), std::runtime_error);
 }
