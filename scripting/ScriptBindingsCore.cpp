@@ -4,6 +4,8 @@
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
+#include "graphics/LightList.h"
+#include "graphics/ParticleEffectList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 
@@ -81,6 +83,8 @@ luabind::scope bindGameObject()
         .def("getGameObject", &GameObject::getGameObject)
         .def("getEntity", &GameObject::getEntity)
         .def("getCamera", &GameObject::getCamera)
+        .def("getParticleEffectList", &GameObject::getParticleEffectList)
+        .def("getLightList", &GameObject::getLightList)
         .def("getTimer", &GameObject::getTimer)
         .def("getInteractionList", &GameObject::getInteractionList)
         .def("setStringAndNotify", &GameObject::setStringAndNotify)

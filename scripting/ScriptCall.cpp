@@ -6,10 +6,27 @@
 
 namespace Wyrmhollow {
 
+namespace {
+
+// Runs inside the protected call: looks the global up by the name below the
+// arguments and calls it with them. The lookup goes through the global
+// table's metatable, whose handlers may raise errors of their own; those are
+// then caught like any error of the called function.
+int callGlobalByName(lua_State* state)
+{
+    lua_getglobal(state, lua_tostring(state, 1));
+    lua_replace(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+} // namespace
+
 ScriptCall::ScriptCall(lua_State* state, const std::string& name)
     : state_(state), name_(name), top_(lua_gettop(state))
 {
-    lua_getglobal(state_, name_.c_str());
+    lua_pushcfunction(state_, &callGlobalByName);
+    lua_pushlstring(state_, name_.data(), name_.size());
 }
 
 ScriptCall::~ScriptCall()
@@ -60,7 +77,7 @@ void ScriptCall::push(const char* value)
 
 bool ScriptCall::run(int results)
 {
-    if (lua_pcall(state_, arguments_, results, 0) == LUA_OK)
+    if (lua_pcall(state_, arguments_ + 1, results, 0) == LUA_OK)
         return true;
     logFailure(scriptErrorText(state_, -1));
     return false;

@@ -9,10 +9,11 @@ namespace Wyrmhollow {
 class GameObject;
 
 // One call of a global Lua function, as made by ScriptManager::callFunction:
-// looks the function up, pushes the arguments, runs it protected and takes
-// the typed result. Every failure is logged as the script run-time error line
-// of the called name; nothing propagates. The Lua stack is restored to its
-// height before the call when the call object goes away, failed or not.
+// pushes the arguments, then looks the function up and runs it, both
+// protected, and takes the typed result. Every failure is logged as the
+// script run-time error line of the called name; nothing propagates. The
+// Lua stack is restored to its height before the call when the call object
+// goes away, failed or not.
 class ScriptCall
 {
 public:

@@ -198,3 +198,20 @@ TEST(ScriptCall, BuiltNamesReachTheirHooks)
     sm->callBehaviourScript("Wander", b);
     EXPECT_EQ(host.text("Got"), "wander 1");
 }
+
+TEST(ScriptCall, TheGlobalTablesMetatableTakesPartAndItsErrorsAreCaught)
+{
+    ScriptTestHost host({{"strict.out",
+                          "setmetatable(_G, {__index = function(t, name)\n"
+                          "  if name == 'Dynamic' then return function() return 'made' end end\n"
+                          "  error('undeclared global ' .. name, 0)\n"
+                          "end})\n"}});
+    ScriptManager* sm = ScriptManager::getSingleton();
+    const int top = lua_gettop(sm->getState());
+    EXPECT_EQ(sm->callFunction<std::string>("Dynamic"), "made");
+    EXPECT_EQ(sm->callFunction<std::string>("Missing"), "");
+    EXPECT_TRUE(host.gameLog().contains(errorLine("Missing", "undeclared global Missing")));
+    sm->callFunction("Missing", 1, true);
+    EXPECT_EQ(host.gameLog().count(errorLine("Missing", "undeclared global Missing")), 2u);
+    EXPECT_EQ(lua_gettop(sm->getState()), top);
+}

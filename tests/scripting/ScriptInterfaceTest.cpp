@@ -247,3 +247,17 @@ TEST(ScriptInterface, ContainersAndInstanceFields)
     ASSERT_EQ(host.run("ObjectManager.instance:createObject()"), "");
     EXPECT_NE(ObjectManager::getSingleton().findObject(0), nullptr);
 }
+
+TEST(ScriptInterface, GameObjectReadsItsEffectAndLightLists)
+{
+    ScriptTestHost host;
+    GameObject* object = ObjectManager::getSingleton().createObject();
+    object->setAttribute(AttrParticleEffectList, static_cast<ParticleEffectList*>(nullptr), false);
+    object->setAttribute(AttrLightList, static_cast<LightList*>(nullptr), false);
+    const std::string self = "ObjectManager.instance:getObject(0)";
+    EXPECT_EQ(host.text(self + ":getParticleEffectList(enum.AttrParticleEffectList)"), "nil");
+    EXPECT_EQ(host.text(self + ":getLightList(enum.AttrLightList)"), "nil");
+    object->removeAttribute(AttrLightList);
+    EXPECT_NE(host.run(self + ":getLightList(enum.AttrLightList)").find("Attribute 101 not found!"),
+              std::string::npos);
+}
