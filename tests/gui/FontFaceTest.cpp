@@ -87,3 +87,20 @@ TEST(FontFace, AMissingFontFileFailsInOgre)
     EXPECT_THROW(FontFace(font, "General", items), Ogre::Exception);
     EXPECT_TRUE(items.empty());
 }
+
+TEST(FontFace, AFileThatIsNoFontThrowsFreeTypesText)
+{
+    Testing::HeadlessOgre ogre;
+    ogre.addResourceLocation(std::string(WH_RUN_DIR) + "/Core.dll", "Zip", "Kestrun");
+    std::vector<AtlasItem*> items;
+    FontDescription font = guiFont({12});
+    font.fontFile_ = "crosshair_GUI.png"; // found, but a picture
+    try {
+        FontFace face(font, "Kestrun", items);
+        FAIL() << "nothing thrown";
+    } catch (const Ogre::InternalErrorException& e) {
+        EXPECT_EQ(e.getDescription(), "FreeType could not load a font-face.");
+        EXPECT_EQ(e.getSource(), "FontFace::FontFace");
+    }
+    EXPECT_TRUE(items.empty());
+}

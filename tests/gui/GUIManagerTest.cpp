@@ -1,4 +1,5 @@
 // Named screen elements, without any rendering.
+#include "gui/ElementMap.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageElement.h"
 #include "gui/TextAlignment.h"
@@ -71,4 +72,19 @@ TEST(GUIManager, HideAllHidesEveryElementAndDeletesNothing)
     EXPECT_EQ(gui->getTextElement("pause"), text);
     EXPECT_EQ(gui->getTextElement("pause")->getText().asUTF8(), "Game paused");
     GUIManager::destroySingleton();
+}
+
+TEST(GUIManager, ElementsAreWalkedInByteOrderOfTheirNames)
+{
+    // Digits before capitals before small letters, and bytes above 127 last.
+    ElementMap<ImageElement> elements;
+    for (const char* name : {"b", "\xC3\xA9" "cran", "3_InvItem_0", "B", "a", "1_InvEquipSlot_0",
+                             "2_InvSlot_0", "_", "Z"})
+        ASSERT_NE(elements.add(name), nullptr) << name;
+    EXPECT_EQ(elements.add("a"), nullptr);
+    std::vector<std::string> order;
+    for (const auto& entry : elements)
+        order.push_back(entry.first);
+    EXPECT_EQ(order, (std::vector<std::string>{"1_InvEquipSlot_0", "2_InvSlot_0", "3_InvItem_0", "B",
+                                               "Z", "_", "a", "b", "\xC3\xA9" "cran"}));
 }

@@ -3,11 +3,14 @@
 #include "core/SettingsStore.h"
 #include "gui/Atlas.h"
 #include "gui/AtlasGlyphEntry.h"
+#include "gui/AtlasItem.h"
 #include "gui/Canvas.h"
 #include "gui/CanvasFill.h"
 #include "gui/DirectionMarker.h"
 #include "gui/FontDescription.h"
+#include "gui/FontFace.h"
 #include "gui/GUIManager.h"
+#include "gui/ImageCanvas.h"
 #include "gui/ImageElement.h"
 #include "gui/LogDisplayManager.h"
 #include "gui/TextAlignment.h"
@@ -133,6 +136,7 @@ TEST_F(GuiWindow, EveryPictureReadsBackAtItsPlaceInTheTexture)
         const int x0 = int(entry.left_ * atlas.getTextureWidth() + 0.5f);
         const int y0 = int(entry.top_ * atlas.getTextureHeight() + 0.5f);
         EXPECT_FLOAT_EQ(entry.right_, float(x0 + entry.width_) / atlas.getTextureWidth());
+        EXPECT_FLOAT_EQ(entry.bottom_, float(y0 + entry.height_) / atlas.getTextureHeight());
         const auto* want = reinterpret_cast<const Ogre::uint32*>(expected.getData());
         int wrong = 0;
         for (int y = 0; y < entry.height_; ++y)
@@ -145,19 +149,35 @@ TEST_F(GuiWindow, EveryPictureReadsBackAtItsPlaceInTheTexture)
     EXPECT_EQ(pixelAt(int(white.left_ * atlas.getTextureWidth()), int(white.top_ * atlas.getTextureHeight())),
               0xFFFFFFFFu);
 
-    // A glyph is white with its coverage as alpha.
-    const AtlasGlyphEntry& m = atlas.getGlyph("LucidaSans.ttf", 20, 'M');
-    ASSERT_FALSE(m.missing_);
-    const int gx = int(m.left_ * atlas.getTextureWidth() + 0.5f);
-    const int gy = int(m.top_ * atlas.getTextureHeight() + 0.5f);
-    int opaque = 0;
-    for (int y = 0; y < m.height_; ++y)
-        for (int x = 0; x < m.width_; ++x) {
-            const Ogre::uint32 p = pixelAt(gx + x, gy + y);
-            ASSERT_EQ(p & 0xFFFFFFu, 0xFFFFFFu);
-            opaque += (p >> 24) == 0xFF;
-        }
-    EXPECT_GT(opaque, 20);
+    // A glyph is white with FreeType's coverage of that very glyph as alpha.
+    std::vector<AtlasItem*> glyphs;
+    FontFace face(TextCanvas::guiFonts("LucidaSans.ttf")[0], "Kestrun", glyphs);
+    for (unsigned code : {unsigned('M'), unsigned('g'), unsigned('.')}) {
+        const AtlasGlyphEntry& m = atlas.getGlyph("LucidaSans.ttf", 20, code);
+        ASSERT_FALSE(m.missing_);
+        const AtlasItem* rendered = nullptr;
+        for (const AtlasItem* item : glyphs)
+            if (item->pixelSize_ == 20 && item->codePoint_ == code)
+                rendered = item;
+        ASSERT_NE(rendered, nullptr);
+        ASSERT_EQ(m.width_, rendered->width_);
+        ASSERT_EQ(m.height_, rendered->height_);
+        EXPECT_FLOAT_EQ(m.right_ - m.left_, float(m.width_) / atlas.getTextureWidth());
+        EXPECT_FLOAT_EQ(m.bottom_ - m.top_, float(m.height_) / atlas.getTextureHeight());
+        const int gx = int(m.left_ * atlas.getTextureWidth() + 0.5f);
+        const int gy = int(m.top_ * atlas.getTextureHeight() + 0.5f);
+        const Ogre::uchar* coverage = rendered->image_.getData();
+        int wrong = 0;
+        for (int y = 0; y < m.height_; ++y)
+            for (int x = 0; x < m.width_; ++x) {
+                const Ogre::uint32 p = pixelAt(gx + x, gy + y);
+                wrong += (p & 0xFFFFFFu) != 0xFFFFFFu ||
+                         (p >> 24) != coverage[2 * (size_t(y) * m.width_ + x) + 1];
+            }
+        EXPECT_EQ(wrong, 0) << char(code);
+    }
+    for (AtlasItem* item : glyphs)
+        delete item;
 
     // Absent things answer the empty entry.
     EXPECT_TRUE(atlas.getGlyph("LucidaSans.ttf", 20, ' ').missing_);
@@ -170,6 +190,19 @@ TEST_F(GuiWindow, EveryPictureReadsBackAtItsPlaceInTheTexture)
 TEST_F(GuiWindow, APictureOnlyAtlasHoldsVertexColorAndNoGlyphs)
 {
     Atlas atlas({}, {}, "Kestrun");
+    // Texture and material share the number of a counter that only grows.
+    const std::string number = atlas.getTextureName().substr(std::string("AtlasTexture_").size());
+    EXPECT_EQ(atlas.getTextureName(), "AtlasTexture_" + number);
+    EXPECT_EQ(atlas.getMaterialName(), "AtlasMaterial_" + number);
+    EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists(atlas.getMaterialName(),
+                                                                     Ogre::RGN_DEFAULT));
+    {
+        Atlas next({}, {}, "Kestrun");
+        EXPECT_EQ(next.getTextureName(), "AtlasTexture_" + std::to_string(std::stoi(number) + 1));
+        EXPECT_EQ(next.getMaterialName(), "AtlasMaterial_" + std::to_string(std::stoi(number) + 1));
+    }
+    Atlas third({}, {}, "Kestrun"); // a name is never given twice
+    EXPECT_EQ(third.getTextureName(), "AtlasTexture_" + std::to_string(std::stoi(number) + 2));
     EXPECT_FALSE(atlas.getImage("VertexColor").missing_);
     EXPECT_EQ(atlas.getImage("VertexColor").width_, 2);
     EXPECT_TRUE(atlas.getGlyph("LucidaSans.ttf", 12, 'A').missing_);
@@ -312,7 +345,8 @@ TEST_F(GuiWindow, AlphaBlendedSceneObjectsNearTheCameraStayBehindTheGui)
         sheet->colour(1, 0, 0, 1);
     }
     sheet->end();
-    sheet->setRenderQueueGroup(Ogre::RENDER_QUEUE_OVERLAY);
+    // Same queue group and priority as the canvas: only the depth sort decides.
+    sheet->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_OVERLAY, Canvas::DefaultPriority);
     ogre_.sceneManager()->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 0, 45))->attachObject(sheet);
 
     Canvas& canvas = pictureCanvas();
@@ -335,7 +369,10 @@ TEST_F(GuiWindow, ARestartRemovesViewportAndSceneManagerBeforeTheNextInit)
     EXPECT_EQ(ogre_.pixel(122, 126), 0x28C83Cu);
 
     // What a restart does: viewports and the scene manager go away first.
+    Canvas* old = gui->getImageCanvas()->getCanvas();
     ogre_.window()->removeAllViewports();
+    EXPECT_EQ(old->getViewport(), nullptr); // forgotten, never touched again
+    EXPECT_FALSE(old->isDrawing());
     ogre_.root()->destroySceneManager(ogre_.sceneManager());
     Ogre::SceneManager* sm = ogre_.root()->createSceneManager("OctreeSceneManager", "SceneManager");
     Ogre::Camera* camera = sm->createCamera("Again");
@@ -430,4 +467,53 @@ TEST_F(GuiWindow, DemoScreenWithTextsPicturesMarkerAndLog)
     EXPECT_NEAR(at.y, Height / 2 - 16, 0.01f);
     EXPECT_EQ(gui->getTextElement(marker.getTextName())->getText().asUTF8(), "1.5");
     EXPECT_EQ(ogre_.pixel(int(at.x) + 10, int(at.y) + 25), 0xFF8C00u);
+}
+
+TEST_F(GuiWindow, TextsStartByAlignmentOnTheFullWidthAndDrawShadowsFirst)
+{
+    GUIManager* gui = &GUIManager::getSingleton();
+    gui->init();
+    const Atlas& atlas = *gui->getTextCanvas()->getAtlas();
+    const Canvas& canvas = *gui->getTextCanvas()->getCanvas();
+    auto pixelX = [](float clipX) { return (clipX + 1.0f) / 2.0f * Width; };
+    auto pixelY = [](float clipY) { return (1.0f - clipY) / 2.0f * Height; };
+    const Ogre::ColourValue colour(1.0f, 0.5f, 0.25f, 1.0f);
+
+    for (int alignment : {ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT}) {
+        const std::string name = "line" + std::to_string(alignment);
+        TextElement* text = gui->createTextElement(name, 16, "Wyrm Hollow at night",
+                                                   Ogre::Vector2(320.7f, 200.9f), alignment, colour, 100);
+        text->visible_ = true;
+        gui->update(Ogre::FrameEvent());
+        ASSERT_GT(text->width_, 100); // the whole text's width, although it is cut
+        const std::string shown = text->displayText_.asUTF8();
+        ASSERT_EQ(shown.substr(shown.size() - 3), "...");
+
+        // The pen starts from the truncated position by the whole width.
+        float pen = 320.0f - (alignment == ALIGN_CENTER ? text->width_ / 2
+                              : alignment == ALIGN_RIGHT ? text->width_ : 0);
+        const float space = atlas.getGlyph("LucidaSans.ttf", 16, 'x').advance_;
+        const std::vector<CanvasQuad>& quads = canvas.getQuads();
+        size_t q = 0;
+        for (char c : shown) {
+            if (c == ' ') {
+                pen += space;
+                continue;
+            }
+            const AtlasGlyphEntry& g = atlas.getGlyph("LucidaSans.ttf", 16, unsigned(c));
+            ASSERT_LT(q + 1, quads.size());
+            // Shadow one pixel right and down in translucent black, then the glyph.
+            EXPECT_NEAR(pixelX(quads[q].positions_[0].x), int(pen + g.bearingX_ + 1), 1e-3) << c;
+            EXPECT_NEAR(pixelY(quads[q].positions_[0].y), int(200.0f - g.bearingY_ + 1), 1e-3) << c;
+            EXPECT_EQ(quads[q].colours_[0], Ogre::ColourValue(0, 0, 0, 0.7f)) << c;
+            EXPECT_NEAR(pixelX(quads[q + 1].positions_[0].x), int(pen + g.bearingX_), 1e-3) << c;
+            EXPECT_NEAR(pixelX(quads[q + 1].positions_[2].x), int(pen + g.bearingX_) + g.width_, 1e-3) << c;
+            EXPECT_NEAR(pixelY(quads[q + 1].positions_[2].y), int(200.0f - g.bearingY_) + g.height_, 1e-3) << c;
+            EXPECT_EQ(quads[q + 1].colours_[0], colour) << c;
+            pen += g.advance_;
+            q += 2;
+        }
+        EXPECT_EQ(q, quads.size());
+        gui->removeTextElement(name);
+    }
 }
