@@ -390,3 +390,15 @@ TEST_F(DeferredShadingTest, NewLightAfterARestartThatRemovedTheViewport)
     addRedLight(scene, {0, 15, 1});
     expectLitRed();
 }
+
+TEST_F(DeferredShadingTest, CameraMissingOrWithoutViewportIsRefused)
+{
+    setCamera();
+    addRedLight(scene);
+    Ogre::Camera* loose = scene.sceneManager()->createCamera("Loose");
+    EXPECT_THROW(system()->setCamera(nullptr), Ogre::Exception);
+    EXPECT_THROW(system()->setCamera(loose), Ogre::Exception);
+    // The viewport keeps its lit image.
+    EXPECT_EQ(system()->getCompositorInstance(DeferredShadingSystem::SHOW_LIT)->getEnabled(), true);
+    expectLitRed();
+}
