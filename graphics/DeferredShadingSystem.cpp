@@ -54,6 +54,9 @@ void DeferredShadingSystem::createAmbientLight()
 
 void DeferredShadingSystem::setCamera(Ogre::Camera* camera)
 {
+    if (!camera)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "No camera given",
+                    "DeferredShadingSystem");
     Ogre::Viewport* viewport = camera->getViewport();
     if (!viewport)
         OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,

@@ -88,14 +88,22 @@ TEST(LightMaterialGenerator, PermutationGivesNameProgramsAndDefines)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.permutation);
         EXPECT_EQ(LightMaterialGeneratorImpl::getPreprocessorDefines(c.permutation), c.defines);
+        ::testing::internal::CaptureStderr();
         const Ogre::MaterialPtr& material = generator.getMaterial(c.permutation);
+        // Each new material is reported on the error stream with its programs.
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                      std::string(c.material) + " " + c.vertexProgram + " " + c.fragmentProgram +
+                      "\n"),
+                  std::string::npos);
         EXPECT_EQ(material->getName(), c.material);
         Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
         EXPECT_EQ(pass->getVertexProgramName(), c.vertexProgram);
         EXPECT_EQ(pass->getFragmentProgramName(), c.fragmentProgram);
         EXPECT_EQ(pass->getFragmentProgram()->getParameter("preprocessor_defines"), c.defines);
         EXPECT_EQ(pass->getNumTextureUnitStates(), 2u);
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(&generator.getMaterial(c.permutation), &material) << "not cached";
+        EXPECT_EQ(::testing::internal::GetCapturedStderr().find(c.material), std::string::npos);
     }
 }
 
@@ -283,7 +291,114 @@ TEST_F(DeferredShadingTest, PostEffectsStayBehindTheDeferredCompositors)
     Ogre::CompositorChain* chain =
         Ogre::CompositorManager::getSingleton().getCompositorChain(scene.ogre().viewport());
     EXPECT_EQ(chain->getCompositorPosition("DeferredShading/ShowLit"), 0u);
+    EXPECT_EQ(chain->getCompositorPosition("DeferredShading/ShowNormals"), 1u);
+    EXPECT_EQ(chain->getCompositorPosition("DeferredShading/ShowDepthSpecular"), 2u);
+    EXPECT_EQ(chain->getCompositorPosition("DeferredShading/ShowColour"), 3u);
     EXPECT_EQ(chain->getCompositorPosition("Test/Green"), 4u);
     render(scene);
     EXPECT_EQ(scene.pixelAt(LitPoint), 0x00FF00u);
+}
+
+TEST_F(DeferredShadingTest, SpecularColourShowsWhereTheLightIsMirrored)
+{
+    // A shiny ground: its G-buffer keeps a specular intensity of 1.
+    Ogre::MaterialManager::getSingleton()
+        .getByName("Test/Ground", "General")
+        ->getTechnique(0)
+        ->getPass(0)
+        ->setSpecular(Ogre::ColourValue::White);
+    setCamera();
+    PointLight* light = addRedLight(scene);
+    light->setDiffuseColour(Ogre::ColourValue::Black);
+    light->setSpecularColour(Ogre::ColourValue::Green);
+    render(scene);
+    // The camera at (0, 120, 170) sees the light at (0, 15, 0) mirrored in the
+    // ground where the two heights divide the distance between them.
+    const unsigned highlight = scene.pixelAt({0, 0, 170.0f * 15 / 135});
+    EXPECT_GT(green(highlight), 150) << std::hex << highlight;
+    EXPECT_GT(green(highlight), red(highlight) + 100) << std::hex << highlight;
+    // Elsewhere under the light only the ambient light shows.
+    const unsigned aside = scene.pixelAt({0, 0, -25});
+    EXPECT_LT(green(aside), 40) << std::hex << aside;
+}
+
+TEST_F(DeferredShadingTest, LightMaterialsReadTheActiveGBuffer)
+{
+    setCamera();
+    PointLight* light = addRedLight(scene);
+    render(scene);
+    auto expectBound = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        Ogre::CompositorInstance* instance =
+            DeferredShadingSystem::getSingleton().getCompositorInstance(
+                DeferredShadingSystem::SHOW_LIT);
+        Ogre::MaterialPtr material =
+            Ogre::MaterialManager::getSingleton().getByName(name, Ogre::RGN_AUTODETECT);
+        ASSERT_TRUE(material);
+        for (Ogre::Technique* technique : material->getTechniques()) {
+            Ogre::Pass* pass = technique->getPass(0);
+            for (unsigned short unit = 0; unit < 2; ++unit)
+                EXPECT_EQ(pass->getTextureUnitState(unit)->getTextureName(),
+                          instance->getTextureInstanceName("mrt_output", unit));
+        }
+    };
+    const std::string names[] = {"DeferredShading/AmbientLight",
+                                 "DeferredShading/DirectionalLight", "DeferredShading/SpotLight",
+                                 light->getMaterial()->getName()};
+    for (const std::string& name : names)
+        expectBound(name);
+
+    // A camera set again brings new compositor instances with G-buffers of
+    // their own.
+    const std::string before = DeferredShadingSystem::getSingleton()
+                                   .getCompositorInstance(DeferredShadingSystem::SHOW_LIT)
+                                   ->getTextureInstanceName("mrt_output", 0);
+    setCamera();
+    render(scene);
+    EXPECT_NE(DeferredShadingSystem::getSingleton()
+                  .getCompositorInstance(DeferredShadingSystem::SHOW_LIT)
+                  ->getTextureInstanceName("mrt_output", 0),
+              before);
+    for (const std::string& name : names)
+        expectBound(name);
+}
+
+TEST_F(DeferredShadingTest, DestructionStopsListeningAndLeavesTheChain)
+{
+    setCamera();
+    Ogre::CompositorChain* chain =
+        Ogre::CompositorManager::getSingleton().getCompositorChain(scene.ogre().viewport());
+    ASSERT_EQ(chain->getCompositorInstances().size(), 4u);
+    EXPECT_EQ(scene.ogreLog().count("Removing Listener from:"), 0u);
+    DeferredShadingSystem::destroySingleton();
+    EXPECT_EQ(scene.ogreLog().count("Removing Listener from:"), 1u);
+    EXPECT_TRUE(chain->getCompositorInstances().empty());
+}
+
+TEST_F(DeferredShadingTest, NewLightAfterARestartThatRemovedTheViewport)
+{
+    setCamera();
+    addRedLight(scene);
+    render(scene);
+
+    // A restart removes the viewports first: the chain and the compositor
+    // instances go with them, before the system is destroyed.
+    scene.ogre().window()->removeAllViewports();
+    DeferredShadingSystem::destroySingleton();
+    scene.ogre().window()->addViewport(scene.camera());
+    setCamera();
+    addRedLight(scene, {0, 15, 1});
+    expectLitRed();
+}
+
+TEST_F(DeferredShadingTest, CameraMissingOrWithoutViewportIsRefused)
+{
+    setCamera();
+    addRedLight(scene);
+    Ogre::Camera* loose = scene.sceneManager()->createCamera("Loose");
+    EXPECT_THROW(system()->setCamera(nullptr), Ogre::Exception);
+    EXPECT_THROW(system()->setCamera(loose), Ogre::Exception);
+    // The viewport keeps its lit image.
+    EXPECT_EQ(system()->getCompositorInstance(DeferredShadingSystem::SHOW_LIT)->getEnabled(), true);
+    expectLitRed();
 }

@@ -1,6 +1,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "graphics/ParticleEffectList.h"
+#include "tests/graphics/BonedEntity.h"
 #include "tests/graphics/FrameEvents.h"
 #include "tests/support/HeadlessOgre.h"
 
@@ -156,4 +157,32 @@ TEST_F(ParticleEffectListTest, FailedAttachLeavesNothingBehind)
     EXPECT_THROW(bareList.addParticleEffect("flame", "Test/Endless"), Ogre::Exception);
     EXPECT_TRUE(bareList.getEffects().empty());
     EXPECT_TRUE(sm->getMovableObjects(Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME).empty());
+}
+
+TEST_F(ParticleEffectListTest, EffectsOnABoneWithTheirOffsets)
+{
+    Ogre::Entity* entity = Wyrmhollow::Testing::createBonedEntity(sm, "Torch");
+    owner->getAttribute<Ogre::SceneNode*>(AttrSceneNode)->attachObject(entity);
+    owner->setAttribute(AttrEntity, entity, false);
+    const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_Z);
+    ParticleEffectList list(owner);
+    list.addParticleEffect("flame", "Test/Burst", "Hand", turn, Ogre::Vector3(0, 0.25f, 0));
+    ASSERT_EQ(list.getEffects().size(), 1u);
+    const ParticleEffectInfo* flame = list.getEffects()[0];
+    EXPECT_TRUE(flame->attachedToBone);
+    EXPECT_EQ(flame->boneName, "Hand");
+    EXPECT_FLOAT_EQ(flame->lifetime, 1.0f);
+    Ogre::ParticleSystem* system = list.getParticleSystem("flame");
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(system->isParentTagPoint());
+    Ogre::TagPoint* tag = static_cast<Ogre::TagPoint*>(system->getParentNode());
+    EXPECT_EQ(tag->getParent()->getName(), "Hand");
+    EXPECT_TRUE(tag->getOrientation().equals(turn, Ogre::Radian(1e-6f)));
+    EXPECT_EQ(tag->getPosition(), Ogre::Vector3(0, 0.25f, 0));
+
+    // Running out takes it off the bone.
+    list.update(frameOf(1.5f));
+    EXPECT_TRUE(list.getEffects().empty());
+    EXPECT_TRUE(entity->getAttachedObjectIterator().begin() ==
+                entity->getAttachedObjectIterator().end());
 }

@@ -83,6 +83,8 @@ TEST(PostProcessEffectManager, EnablesAndDisablesAfterTheLitImage)
     // A compositor that does not exist adds nothing.
     effects->enableEffect("Test/Missing");
     EXPECT_EQ(chainOf(scene)->getCompositorInstances().size(), 6u);
+    EXPECT_TRUE(scene.ogreLog().containsText("ERROR: Post effect 'Test/Missing'"));
+    expectThrows([&] { effects->disableEffect("Test/Missing"); }, "Effect not found!");
     EXPECT_EQ(scene.errors(), "");
 }
 

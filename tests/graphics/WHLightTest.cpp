@@ -5,6 +5,7 @@
 #include "graphics/PointLight.h"
 #include "graphics/WHLight.h"
 #include "tests/support/DeferredScene.h"
+#include "tests/graphics/BonedEntity.h"
 #include "tests/graphics/FrameEvents.h"
 
 #include <Ogre.h>
@@ -156,4 +157,29 @@ TEST_F(WHLightTest, ListReplacesALightOfTheSameName)
     EXPECT_EQ(list.getLights().size(), 1u);
     list.removeLight("lamp");
     EXPECT_EQ(list.getLight("lamp"), nullptr);
+}
+
+TEST_F(WHLightTest, BoneLightsHangOnTheBoneWithTheirOffsets)
+{
+    Ogre::Entity* entity = createBonedEntity(scene.sceneManager(), "Lantern");
+    owner->getAttribute<Ogre::SceneNode*>(AttrSceneNode)->attachObject(entity);
+    owner->setAttribute(AttrEntity, entity, false);
+    const Ogre::Quaternion turn(Ogre::Degree(90), Ogre::Vector3::UNIT_X);
+    WHLight before(owner, Ogre::Quaternion(), Ogre::Vector3::ZERO);
+    LightList list(owner);
+    WHLight* light = list.addLightToBone("torch", "Hand", turn, Ogre::Vector3(0, 0.5f, 0));
+    EXPECT_EQ(list.getLight("torch"), light);
+    EXPECT_EQ(light->getID(), before.getID() + 1);
+    EXPECT_EQ(light->getSceneNode(), nullptr);
+    PointLight* pointLight = light->getPointLight();
+    EXPECT_EQ(pointLight->getBoundingRadius(), 4.0f);
+    EXPECT_FALSE(pointLight->isFullScreenQuad());
+    ASSERT_TRUE(pointLight->isParentTagPoint());
+    Ogre::TagPoint* tag = static_cast<Ogre::TagPoint*>(pointLight->getParentNode());
+    EXPECT_EQ(tag->getParent()->getName(), "Hand");
+    EXPECT_TRUE(tag->getOrientation().equals(turn, Ogre::Radian(1e-6f)));
+    EXPECT_EQ(tag->getPosition(), Ogre::Vector3(0, 0.5f, 0));
+    // Unknown bones fail in Ogre.
+    EXPECT_THROW(list.addLightToBone("other", "Foot", turn, Ogre::Vector3::ZERO), Ogre::Exception);
+    EXPECT_EQ(list.getLight("other"), nullptr);
 }
