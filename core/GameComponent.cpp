@@ -31,12 +31,12 @@ GameComponent::GameComponent(std::string name)
 
 GameComponent::~GameComponent()
 {
-    if (!registeredObjects_->empty()) {
-        try {
-            log(name_ + ": " + std::to_string(registeredObjects_->size())
-                + " objects still registered when destructing.");
-        } catch (...) {
-        }
+    // Objects still registered are not unregistered, only counted (0 when
+    // the object manager went first, as it should).
+    try {
+        log(name_ + ": " + std::to_string(registeredObjects_->size())
+            + " objects still registered when destructing.");
+    } catch (...) {
     }
     delete registeredObjects_;
 }
