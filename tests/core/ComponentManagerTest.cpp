@@ -230,3 +230,16 @@ TEST_F(ComponentManagerTest, DestructionReportsObjectsStillRegistered)
     EXPECT_TRUE(journal_.empty()); // no unregistration calls
     ObjectManager::destroySingleton(); // no component left to unregister from
 }
+
+// Components and objects may outlive the program log (and Ogre's log
+// manager): their destructors then report nothing and carry on.
+TEST(ComponentWithoutLog, DestructionWithoutLogManagerIsQuiet)
+{
+    ASSERT_EQ(Ogre::LogManager::getSingletonPtr(), nullptr);
+    std::vector<std::string> journal;
+    auto* component = new RecordingComponent("Mesh", journal);
+    GameObject object(3);
+    component->registerObject(&object);
+    delete component;
+    EXPECT_EQ(journal, (std::vector<std::string>{"Mesh:register:3"}));
+}
