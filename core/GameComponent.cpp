@@ -1,6 +1,7 @@
 #include "core/GameComponent.h"
 
 #include "core/GameObject.h"
+#include "core/QuietLog.h"
 #include "scripting/Log.h"
 
 namespace Wyrmhollow {
@@ -31,13 +32,10 @@ GameComponent::GameComponent(std::string name)
 
 GameComponent::~GameComponent()
 {
-    if (!registeredObjects_->empty()) {
-        try {
-            log(name_ + ": " + std::to_string(registeredObjects_->size())
-                + " objects still registered when destructing.");
-        } catch (...) {
-        }
-    }
+    // Objects still registered are not unregistered, only counted (0 when
+    // the object manager went first, as it should).
+    logQuietly(name_ + ": " + std::to_string(registeredObjects_->size())
+               + " objects still registered when destructing.");
     delete registeredObjects_;
 }
 

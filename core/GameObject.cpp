@@ -3,7 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
-#include "scripting/Log.h"
+#include "core/QuietLog.h"
 
 #include <OgreTimer.h>
 
@@ -12,19 +12,6 @@
 #include <stdexcept>
 
 namespace Wyrmhollow {
-
-namespace {
-
-// The destructor must not throw, even when the program log is gone.
-void logQuietly(const std::string& text) noexcept
-{
-    try {
-        log(text);
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 GameObject::GameObject(int id)
     : destroyedByManager_(false)

@@ -109,12 +109,20 @@ TEST_F(ComponentManagerTest, ChangesAskedDuringOwnUpdateApplyAfterItUnregistrati
     manager.registerToComponent(rejoining, "Script");
     journal_.clear();
 
+    // Asked for in descending address order; applied in ascending order.
+    auto descending = [](GameObject* a, GameObject* b) {
+        return std::less<GameObject*>()(a, b) ? std::vector<GameObject*>{b, a}
+                                              : std::vector<GameObject*>{a, b};
+    };
+    const std::vector<GameObject*> unregistering = descending(leaving, rejoining);
+    const std::vector<GameObject*> registering = descending(joining, rejoining);
+
     RecordingComponent& script = component("Script");
     script.duringUpdate = [&] {
-        manager.unregisterFromComponent(leaving, "Script");
-        manager.registerToComponent(joining, "Script");
-        manager.unregisterFromComponent(rejoining, "Script");
-        manager.registerToComponent(rejoining, "Script");
+        for (GameObject* object : unregistering)
+            manager.unregisterFromComponent(object, "Script");
+        for (GameObject* object : registering)
+            manager.registerToComponent(object, "Script");
         manager.unregisterFromComponent(never, "Script");
         // Only the updating component delays.
         manager.registerToComponent(joining, "Mesh");
@@ -123,14 +131,14 @@ TEST_F(ComponentManagerTest, ChangesAskedDuringOwnUpdateApplyAfterItUnregistrati
     };
     manager.update(frame_);
 
-    // Within each kind the order is by address, so compare those as sets.
+    auto id = [](GameObject* object) { return std::to_string(object->getID()); };
     ASSERT_EQ(journal_.size(), 7u);
     EXPECT_EQ(journal_[0], "Script:update");
     EXPECT_EQ(journal_[1], "Mesh:register:1");
-    EXPECT_EQ(std::set<std::string>(journal_.begin() + 2, journal_.begin() + 4),
-              (std::set<std::string>{"Script:unregister:0", "Script:unregister:2"}));
-    EXPECT_EQ(std::set<std::string>(journal_.begin() + 4, journal_.begin() + 6),
-              (std::set<std::string>{"Script:register:1", "Script:register:2"}));
+    EXPECT_EQ(journal_[2], "Script:unregister:" + id(unregistering[1]));
+    EXPECT_EQ(journal_[3], "Script:unregister:" + id(unregistering[0]));
+    EXPECT_EQ(journal_[4], "Script:register:" + id(registering[1]));
+    EXPECT_EQ(journal_[5], "Script:register:" + id(registering[0]));
     EXPECT_EQ(journal_[6], "Mesh:update");
     EXPECT_EQ(script.getRegisteredObjects(), (std::set<GameObject*>{joining, rejoining}));
     EXPECT_EQ(ogre_.gameLog().count(UnregistrationNote), 2u);
@@ -211,10 +219,27 @@ TEST_F(ComponentManagerTest, DestructionReportsObjectsStillRegistered)
     manager.registerToComponent(first, "Light");
     manager.registerToComponent(second, "Light");
     journal_.clear();
+    ogre_.gameLog().clear();
 
     ComponentManager::destroySingleton();
     EXPECT_TRUE(ogre_.gameLog().contains("LUA: Light: 2 objects still registered when destructing."));
-    EXPECT_FALSE(ogre_.gameLog().containsText("Audio:"));
+    EXPECT_TRUE(ogre_.gameLog().contains("LUA: Audio: 0 objects still registered when destructing."));
+    // In creation order.
+    ASSERT_EQ(ogre_.gameLog().lines().size(), 2u);
+    EXPECT_NE(ogre_.gameLog().lines()[0].find("Light:"), std::string::npos);
     EXPECT_TRUE(journal_.empty()); // no unregistration calls
     ObjectManager::destroySingleton(); // no component left to unregister from
+}
+
+// Components and objects may outlive the program log (and Ogre's log
+// manager): their destructors then report nothing and carry on.
+TEST(ComponentWithoutLog, DestructionWithoutLogManagerIsQuiet)
+{
+    ASSERT_EQ(Ogre::LogManager::getSingletonPtr(), nullptr);
+    std::vector<std::string> journal;
+    auto* component = new RecordingComponent("Mesh", journal);
+    GameObject object(3);
+    component->registerObject(&object);
+    delete component;
+    EXPECT_EQ(journal, (std::vector<std::string>{"Mesh:register:3"}));
 }

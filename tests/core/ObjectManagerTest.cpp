@@ -2,6 +2,7 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "tests/core/DeletionWatch.h"
 #include "tests/core/RecordingComponent.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
@@ -249,15 +250,18 @@ TEST_F(ObjectManagerTest, InteractionListLivesUntilTheComponentsLetGo)
     GameObject* object = objects_.createObject();
     GameObject* target = objects_.createObject();
     objects_.registerToComponents(object, {"Script"});
-    int seen = -1;
+    InteractionList* list = object->getAttribute<InteractionList*>(AttrInteractionList);
+    Interaction* queued = new Interaction(object, target, "Attack");
+    list->add(queued);
+    Testing::DeletionWatch watch({list, queued});
     component("Script").onUnregister = [&](GameObject* leaving) {
-        InteractionList* list = leaving->getAttribute<InteractionList*>(AttrInteractionList);
+        EXPECT_FALSE(watch.deleted(list));
+        EXPECT_EQ(leaving->getAttribute<InteractionList*>(AttrInteractionList), list);
         list->add(new Interaction(leaving, target, "Drop"));
-        seen = list->size();
     };
-    object->getAttribute<InteractionList*>(AttrInteractionList)
-        ->add(new Interaction(object, target, "Attack"));
     objects_.deleteObject(object->getID(), false);
-    EXPECT_EQ(seen, 2); // and both interactions are freed with the list
+    // The list goes with its object, and the interactions with the list.
+    EXPECT_TRUE(watch.deleted(list));
+    EXPECT_TRUE(watch.deleted(queued));
     EXPECT_EQ(objects_.findObject(target->getID()), target);
 }

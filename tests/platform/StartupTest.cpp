@@ -108,6 +108,18 @@ TEST(Startup, AlteredMediaArchiveEndsBeforeAnythingIsWritten)
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"Core.dll", "System.dll"}));
 }
 
+// The sound archive takes no part in the check: without it start-up gets
+// past the check and the settings, and only Ogre fails to open it.
+TEST(Startup, SoundArchiveTakesNoPartInTheMediaCheck)
+{
+    GameFolder folder;
+    folder.copyArchive("Core.dll");
+    EXPECT_NE(folder.run(), 0);
+    EXPECT_FALSE(hasLine(folder.stderrText(), "Corrupted file")) << folder.stderrText();
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"Core.dll", "Ogre.log", "settings.xml"}));
+    EXPECT_TRUE(hasLine(folder.stderrText(), "System.dll")) << folder.stderrText();
+}
+
 TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
 {
     GameFolder folder;
