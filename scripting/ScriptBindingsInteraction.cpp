@@ -11,15 +11,10 @@ namespace Wyrmhollow {
 
 namespace {
 
-// The list takes the interaction over from the script. An interaction that
-// the list holds already would be deleted twice, so it is refused.
+// The list takes the interaction over from the script (the list refuses one
+// that a list owns already).
 void appendInteraction(InteractionList& list, Interaction* interaction)
 {
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.get(i) == interaction)
-            throwOgreException(0, "The interaction '" + interaction->getAction() +
-                                      "' is in this list already", "InteractionList");
-    }
     list.add(interaction);
 }
 

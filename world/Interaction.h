@@ -18,11 +18,15 @@ public:
     const std::string& getAction() const { return action_; }
 
 private:
+    friend class InteractionList;
+
     std::string action_;
     GameObject* target_;
     GameObject* source_;
     int targetId_;
     int sourceId_;
+    // Set while a list owns the interaction: one owner only, or it would be deleted twice.
+    bool queued_ = false;
 };
 
 } // namespace Wyrmhollow

@@ -16,7 +16,11 @@ void InteractionList::add(Interaction* interaction)
 {
     if (!interaction)
         throwOgreException(0, "Cannot add a null interaction", "InteractionList");
+    if (interaction->queued_)
+        throwOgreException(0, "The interaction '" + interaction->getAction() +
+                                  "' is in a list already", "InteractionList");
     interactions_.push_back(interaction);
+    interaction->queued_ = true;
 }
 
 Interaction* InteractionList::get(int index) const

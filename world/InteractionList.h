@@ -16,7 +16,8 @@ public:
     InteractionList(const InteractionList&) = delete;
     InteractionList& operator=(const InteractionList&) = delete;
 
-    // Appends and takes ownership; null throws Ogre's exception (number 0).
+    // Appends and takes ownership; null, or an interaction that a list owns
+    // already, throws Ogre's exception (number 0).
     void add(Interaction* interaction);
     // The scripts' second name for add (an append, not an indexed read).
     void at(Interaction* interaction) { add(interaction); }

@@ -219,9 +219,19 @@ TEST(ScriptInterface, InteractionListsTakeOverInteractionsAndLuaFreesWhatItKeeps
     EXPECT_NE(host.run(local + "l:add(nil)").find("Cannot add a null interaction"), std::string::npos);
     EXPECT_NE(host.run(local + "local i = Interaction(ObjectManager.instance:getObject(0), "
                                "ObjectManager.instance:getObject(0), 'Again') l:add(i) l:add(i)")
-                  .find("is in this list already"),
+                  .find("is in a list already"),
               std::string::npos);
     EXPECT_EQ(list->size(), 4);
+    // Nor may a second list take it over: both would delete it.
+    InteractionList* other = objects.findObject(1)->getAttribute<InteractionList*>(AttrInteractionList);
+    EXPECT_NE(host.run(local + "local i = Interaction(ObjectManager.instance:getObject(0), "
+                               "ObjectManager.instance:getObject(1), 'Shared') l:add(i) "
+                               "ObjectManager.instance:getObject(1)"
+                               ":getInteractionList(enum.AttrInteractionList):add(i)")
+                  .find("is in a list already"),
+              std::string::npos);
+    EXPECT_EQ(list->size(), 5);
+    EXPECT_EQ(other->size(), 0);
 
     // An object the script made and kept is the script's: the collector deletes it.
     ASSERT_EQ(host.run("local stray = GameObject(55) stray = nil collectgarbage() collectgarbage()"), "");
@@ -230,6 +240,7 @@ TEST(ScriptInterface, InteractionListsTakeOverInteractionsAndLuaFreesWhatItKeeps
     // Closing the state leaves the adopted interactions to the list.
     ScriptManager::destroyInstance();
     EXPECT_EQ(list->get(3)->getAction(), "Again");
+    EXPECT_EQ(list->get(4)->getAction(), "Shared");
     list->clear();
     EXPECT_EQ(list->size(), 0);
 }

@@ -115,3 +115,22 @@ TEST_F(InteractionTest, NullObjectsAndOutOfRangeReadsFailCleanly)
     EXPECT_THROW(list.get(1), std::out_of_range);
     EXPECT_THROW(list.get(-1), std::out_of_range);
 }
+
+TEST_F(InteractionTest, AListOwnsItsInteractionsAlone)
+{
+    GameObject* hero = objects_.createObject();
+    InteractionList first, second;
+    Interaction* shared = new Interaction(hero, hero, "Pickup");
+    first.add(shared);
+    for (InteractionList* list : {&first, &second}) {
+        try {
+            list->add(shared);
+            ADD_FAILURE() << "a second owner was accepted";
+        } catch (const Ogre::Exception& e) {
+            EXPECT_EQ(e.getDescription(), "The interaction 'Pickup' is in a list already");
+            EXPECT_EQ(e.getSource(), "InteractionList");
+        }
+    }
+    EXPECT_EQ(first.size(), 1);
+    EXPECT_EQ(second.size(), 0);
+}
