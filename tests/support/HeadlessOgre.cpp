@@ -1,7 +1,6 @@
 #include "tests/support/HeadlessOgre.h"
 
 #include "PlatformConfig.h"
-#include "scripting/Log.h"
 #include "tests/support/LogCapture.h"
 
 #include <Ogre.h>
@@ -16,13 +15,6 @@ const char* const HeadlessPlugins[] = {"Plugin_OctreeSceneManager", "Plugin_Part
 
 HeadlessOgre::HeadlessOgre()
 {
-    if (!Ogre::LogManager::getSingletonPtr()) {
-        ownLogManager_ = new Ogre::LogManager();
-        ownLogManager_->createLog("Ogre.log", true, false, true);
-    }
-    Ogre::LogManager::getSingleton().createLog(ProgramLogName, false, false, true);
-    gameLog_ = std::make_unique<LogCapture>(ProgramLogName);
-
     root_ = new Ogre::Root("", "", "");
     for (const char* plugin : HeadlessPlugins)
         root_->loadPlugin(std::string(WH_OGRE_PLUGIN_DIR) + "/" + plugin);
@@ -35,14 +27,10 @@ HeadlessOgre::HeadlessOgre()
 
 HeadlessOgre::~HeadlessOgre()
 {
-    gameLog_.reset();
     if (sceneManager_)
         root_->destroySceneManager(sceneManager_);
     delete root_;
     delete bufferManager_;
-    if (Ogre::LogManager* manager = Ogre::LogManager::getSingletonPtr())
-        manager->destroyLog(ProgramLogName);
-    delete ownLogManager_;
 }
 
 Ogre::SceneManager* HeadlessOgre::sceneManager()

@@ -1,17 +1,16 @@
 #pragma once
+#include "tests/support/TestLogs.h"
+
 #include <memory>
 #include <string>
 
 namespace Ogre {
 class DefaultHardwareBufferManager;
-class LogManager;
 class Root;
 class SceneManager;
 } // namespace Ogre
 
 namespace Wyrmhollow::Testing {
-
-class LogCapture;
 
 // Ogre without a render system or window: scene managers, nodes, meshes,
 // entities, animation states, particles and ray queries work; textures,
@@ -27,17 +26,16 @@ public:
     // An octree scene manager named "SceneManager", created on first use.
     Ogre::SceneManager* sceneManager();
     // Everything written to "Wyrmhollow.log" since construction.
-    LogCapture& gameLog() { return *gameLog_; }
+    LogCapture& gameLog() { return logs_.gameLog(); }
     // Adds a folder or Zip archive to a resource group (created in the global pool when new).
     void addResourceLocation(const std::string& location, const std::string& type,
                              const std::string& group = "Kestrun");
 
 private:
-    Ogre::LogManager* ownLogManager_ = nullptr;
+    TestLogs logs_;
     Ogre::Root* root_ = nullptr;
     Ogre::DefaultHardwareBufferManager* bufferManager_ = nullptr;
     Ogre::SceneManager* sceneManager_ = nullptr;
-    std::unique_ptr<LogCapture> gameLog_;
 };
 
 } // namespace Wyrmhollow::Testing

@@ -1,7 +1,6 @@
 #include "tests/support/WindowedOgre.h"
 
 #include "PlatformConfig.h"
-#include "scripting/Log.h"
 #include "tests/support/LogCapture.h"
 
 #include <Ogre.h>
@@ -20,13 +19,6 @@ WindowedOgre::WindowedOgre(int width, int height)
 {
     if (!std::getenv("DISPLAY"))
         throw std::runtime_error("no X display: run the tests through the test command (Xvfb)");
-    if (!Ogre::LogManager::getSingletonPtr()) {
-        ownLogManager_ = new Ogre::LogManager();
-        ownLogManager_->createLog("Ogre.log", true, false, true);
-    }
-    Ogre::LogManager::getSingleton().createLog(ProgramLogName, false, false, true);
-    gameLog_ = std::make_unique<LogCapture>(ProgramLogName);
-
     root_ = new Ogre::Root("", "", "");
     for (const char* plugin : WindowPlugins)
         root_->loadPlugin(std::string(WH_OGRE_PLUGIN_DIR) + "/" + plugin);
@@ -43,11 +35,7 @@ WindowedOgre::WindowedOgre(int width, int height)
 
 WindowedOgre::~WindowedOgre()
 {
-    gameLog_.reset();
     delete root_;
-    if (Ogre::LogManager* manager = Ogre::LogManager::getSingletonPtr())
-        manager->destroyLog(ProgramLogName);
-    delete ownLogManager_;
 }
 
 Ogre::SceneManager* WindowedOgre::sceneManager()

@@ -1,10 +1,11 @@
 #pragma once
+#include "tests/support/TestLogs.h"
+
 #include <memory>
 #include <string>
 
 namespace Ogre {
 class Camera;
-class LogManager;
 class RenderWindow;
 class Root;
 class SceneManager;
@@ -12,8 +13,6 @@ class Viewport;
 } // namespace Ogre
 
 namespace Wyrmhollow::Testing {
-
-class LogCapture;
 
 // Ogre with the "OpenGL Rendering Subsystem" and a real window, for tests that
 // render. Needs an X display with a 24-bit screen (the test command runs the
@@ -32,7 +31,7 @@ public:
     Ogre::SceneManager* sceneManager();
     Ogre::Camera* camera();
     Ogre::Viewport* viewport();
-    LogCapture& gameLog() { return *gameLog_; }
+    LogCapture& gameLog() { return logs_.gameLog(); }
 
     // Adds a folder or Zip archive to a resource group (created in the global
     // pool when new) and initialises that group.
@@ -47,13 +46,12 @@ public:
     void saveScreenshot(const std::string& file);
 
 private:
-    Ogre::LogManager* ownLogManager_ = nullptr;
+    TestLogs logs_;
     Ogre::Root* root_ = nullptr;
     Ogre::RenderWindow* window_ = nullptr;
     Ogre::SceneManager* sceneManager_ = nullptr;
     Ogre::Camera* camera_ = nullptr;
     Ogre::Viewport* viewport_ = nullptr;
-    std::unique_ptr<LogCapture> gameLog_;
 };
 
 } // namespace Wyrmhollow::Testing
