@@ -66,13 +66,7 @@ public:
     void setAttribute(Attribute attribute, T value, bool notify)
     {
         checkStorable<T>();
-        auto it = attributes_.find(attribute);
-        if (it == attributes_.end()) {
-            attributes_.emplace(attribute, boost::any(std::move(value)));
-        } else {
-            boost::any fresh(std::move(value));
-            it->second.swap(fresh);
-        }
+        attributes_[attribute] = std::move(value);
         if (notify)
             notifyAttributeChanged(attribute);
     }
@@ -88,8 +82,7 @@ public:
     void addAttribute(Attribute attribute, T value, bool notify)
     {
         checkStorable<T>();
-        if (attributes_.find(attribute) == attributes_.end())
-            attributes_.emplace(attribute, boost::any(std::move(value)));
+        attributes_.try_emplace(attribute, std::move(value));
         if (notify)
             notifyAttributeChanged(attribute);
     }

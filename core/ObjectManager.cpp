@@ -34,11 +34,6 @@ GameObject* ObjectManager::createObject()
 
 GameObject* ObjectManager::createObject(const std::string& type)
 {
-    return callCreateScript(type);
-}
-
-GameObject* ObjectManager::callCreateScript(const std::string& type)
-{
     return ScriptManager::getSingleton()->callCreateScript(type);
 }
 

@@ -19,7 +19,6 @@ class ObjectManager : public Singleton<ObjectManager>
     friend class Singleton<ObjectManager>;
 
 public:
-
     ObjectManager();
     virtual ~ObjectManager();
 
@@ -57,9 +56,6 @@ public:
     void deleteAllObjects();
 
 private:
-    // Runs the "Create_" + type script hook.
-    GameObject* callCreateScript(const std::string& type);
-
     int nextId_;
     std::map<int, GameObject*>* objects_;
     std::vector<int> deferredDeletions_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <OgreFrameListener.h>
+#include <OgreTimer.h>
 #include <OgreWindowEventUtilities.h>
 
 namespace Wyrmhollow {

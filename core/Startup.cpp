@@ -7,17 +7,12 @@
 #include "core/SettingsStore.h"
 #include "platform/ErrorBox.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace Wyrmhollow {
 
 bool checkMediaArchive(const std::string& path)
 {
-    std::string digest = Md5Digest::digestFile(path);
-    std::transform(digest.begin(), digest.end(), digest.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return digest == MediaArchiveDigest;
+    // Both digests are lower-case hexadecimal.
+    return Md5Digest::digestFile(path) == MediaArchiveDigest;
 }
 
 void loadSettings()
