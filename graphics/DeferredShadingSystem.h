@@ -61,6 +61,9 @@ private:
 
     void createAmbientLight();
     void createCompositors();
+    // Takes the deferred compositors out of the viewport's chain.
+    void removeInstances();
+    // Also lets go of the viewport.
     void removeCompositors();
     void startListening();
     void stopListening();
