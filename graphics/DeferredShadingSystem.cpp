@@ -190,13 +190,17 @@ void DeferredShadingSystem::setupMaterials()
     }
 }
 
+void DeferredShadingSystem::bindLightMaterial(PointLight* light)
+{
+    Ogre::Material* material = light->getMaterial().get();
+    if (boundLightMaterials_.insert(material).second)
+        bindMaterial(material);
+}
+
 void DeferredShadingSystem::setupLightMaterials()
 {
-    for (PointLight* light : dirtyLights_) {
-        Ogre::Material* material = light->getMaterial().get();
-        if (boundLightMaterials_.insert(material).second)
-            bindMaterial(material);
-    }
+    for (PointLight* light : dirtyLights_)
+        bindLightMaterial(light);
     lightTexturesDirty_ = false;
 }
 
@@ -208,11 +212,8 @@ void DeferredShadingSystem::preRenderTargetUpdate(const Ogre::RenderTargetEvent&
         setupLightMaterials();
     // A light whose colour, attenuation or geometry changed since it was
     // bound may now use a material of another permutation.
-    for (PointLight* light : lights_) {
-        Ogre::Material* material = light->getMaterial().get();
-        if (boundLightMaterials_.insert(material).second)
-            bindMaterial(material);
-    }
+    for (PointLight* light : lights_)
+        bindLightMaterial(light);
 }
 
 void DeferredShadingSystem::viewportDestroyed(Ogre::Viewport* viewport)

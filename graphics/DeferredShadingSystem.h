@@ -71,6 +71,8 @@ private:
     void setupMaterials();
     void setupLightMaterials();
     void bindMaterial(Ogre::Material* material);
+    // Binds the light's current material unless it is bound already.
+    void bindLightMaterial(PointLight* light);
     void setTextureNames(Ogre::Material* material, const std::string& name0,
                          const std::string& name1);
 
