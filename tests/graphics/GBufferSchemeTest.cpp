@@ -124,8 +124,9 @@ TEST_F(GBufferSchemeTest, OnlyOtherMaterialsInTheGBufferSchemeGetATechnique)
             handler.handleSchemeNotFound(0, c.scheme, material.get(), 0, nullptr);
         EXPECT_EQ(technique != nullptr, c.handled);
         EXPECT_EQ(material->getNumTechniques(), c.handled ? 2u : 1u);
-        if (technique)
+        if (technique) {
             EXPECT_EQ(technique->getSchemeName(), "GBuffer");
+        }
         materials.remove(material);
     }
 }
