@@ -9,11 +9,6 @@ namespace Wyrmhollow {
 
 namespace {
 const char* const GBufferTextureName = "mrt_output";
-
-void removeInstance(Ogre::CompositorChain* chain, Ogre::CompositorInstance* instance)
-{
-    chain->removeCompositor(chain->getCompositorPosition(instance->getCompositor()->getName()));
-}
 } // namespace
 
 const char* const DeferredShadingSystem::CompositorNames[SHOW_COUNT] = {
@@ -71,7 +66,7 @@ void DeferredShadingSystem::setCamera(Ogre::Camera* camera)
     setMode(SHOW_LIT);
 }
 
-void DeferredShadingSystem::removeCompositors()
+void DeferredShadingSystem::removeInstances()
 {
     stopListening();
     if (viewport_) {
@@ -79,27 +74,27 @@ void DeferredShadingSystem::removeCompositors()
             Ogre::CompositorManager::getSingleton().getCompositorChain(viewport_);
         for (Ogre::CompositorInstance*& instance : instances_) {
             if (instance)
-                removeInstance(chain, instance);
+                chain->removeCompositor(
+                    chain->getCompositorPosition(instance->getCompositor()->getName()));
             instance = nullptr;
         }
+    }
+    boundLightMaterials_.clear();
+}
+
+void DeferredShadingSystem::removeCompositors()
+{
+    removeInstances();
+    if (viewport_) {
         viewport_->removeListener(this);
         viewport_ = nullptr;
     }
-    boundLightMaterials_.clear();
 }
 
 void DeferredShadingSystem::createCompositors()
 {
     Ogre::CompositorManager& manager = Ogre::CompositorManager::getSingleton();
-    Ogre::CompositorChain* chain = manager.getCompositorChain(viewport_);
-    if (instances_[SHOW_LIT]) {
-        stopListening();
-        for (Ogre::CompositorInstance*& instance : instances_) {
-            removeInstance(chain, instance);
-            instance = nullptr;
-        }
-        boundLightMaterials_.clear();
-    }
+    removeInstances();
     // In front of whatever the chain holds, so that post effects added
     // earlier still work on the lit image.
     static const int order[] = {SHOW_LIT, SHOW_NORMALS, SHOW_DEPTH_SPECULAR, SHOW_COLOUR};
@@ -195,13 +190,17 @@ void DeferredShadingSystem::setupMaterials()
     }
 }
 
+void DeferredShadingSystem::bindLightMaterial(PointLight* light)
+{
+    Ogre::Material* material = light->getMaterial().get();
+    if (boundLightMaterials_.insert(material).second)
+        bindMaterial(material);
+}
+
 void DeferredShadingSystem::setupLightMaterials()
 {
-    for (PointLight* light : dirtyLights_) {
-        Ogre::Material* material = light->getMaterial().get();
-        if (boundLightMaterials_.insert(material).second)
-            bindMaterial(material);
-    }
+    for (PointLight* light : dirtyLights_)
+        bindLightMaterial(light);
     lightTexturesDirty_ = false;
 }
 
@@ -213,11 +212,8 @@ void DeferredShadingSystem::preRenderTargetUpdate(const Ogre::RenderTargetEvent&
         setupLightMaterials();
     // A light whose colour, attenuation or geometry changed since it was
     // bound may now use a material of another permutation.
-    for (PointLight* light : lights_) {
-        Ogre::Material* material = light->getMaterial().get();
-        if (boundLightMaterials_.insert(material).second)
-            bindMaterial(material);
-    }
+    for (PointLight* light : lights_)
+        bindLightMaterial(light);
 }
 
 void DeferredShadingSystem::viewportDestroyed(Ogre::Viewport* viewport)

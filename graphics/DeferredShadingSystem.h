@@ -61,6 +61,9 @@ private:
 
     void createAmbientLight();
     void createCompositors();
+    // Takes the deferred compositors out of the viewport's chain.
+    void removeInstances();
+    // Also lets go of the viewport.
     void removeCompositors();
     void startListening();
     void stopListening();
@@ -68,6 +71,8 @@ private:
     void setupMaterials();
     void setupLightMaterials();
     void bindMaterial(Ogre::Material* material);
+    // Binds the light's current material unless it is bound already.
+    void bindLightMaterial(PointLight* light);
     void setTextureNames(Ogre::Material* material, const std::string& name0,
                          const std::string& name1);
 

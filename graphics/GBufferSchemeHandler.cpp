@@ -13,7 +13,8 @@ Ogre::Technique* GBufferSchemeHandler::handleSchemeNotFound(unsigned short,
     if (schemeName != SchemeName)
         return nullptr;
     const std::string& name = originalMaterial->getName();
-    if (name.compare(0, 16, "DeferredShading/") == 0 || name.compare(0, 13, "DeferredDemo/") == 0)
+    if (Ogre::StringUtil::startsWith(name, "DeferredShading/", false) ||
+        Ogre::StringUtil::startsWith(name, "DeferredDemo/", false))
         return nullptr;
 
     // The technique drawn outside the G-buffer (asking for the best one here

@@ -1,4 +1,5 @@
 #include "graphics/DeferredShadingSystem.h"
+#include "graphics/GBufferSchemeHandler.h"
 #include "tests/support/DeferredScene.h"
 
 #include <Ogre.h>
@@ -95,4 +96,37 @@ TEST_F(GBufferSchemeTest, OneGBufferTechniquePerMaterial)
     for (Ogre::Technique* technique : ground->getTechniques())
         gbuffer += technique->getSchemeName() == "GBuffer";
     EXPECT_EQ(gbuffer, 1u);
+}
+
+TEST_F(GBufferSchemeTest, OnlyOtherMaterialsInTheGBufferSchemeGetATechnique)
+{
+    struct Case {
+        const char* material;
+        const char* scheme;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"Test/Plain", "GBuffer", true},
+        {"Test/Plain", "Other", false},
+        {"DeferredShading/Probe", "GBuffer", false},
+        {"DeferredDemo/Probe", "GBuffer", false},
+        // The prefixes count only at the start and in this case.
+        {"Test/DeferredShading/Probe", "GBuffer", true},
+        {"deferredshading/Probe", "GBuffer", true},
+        {"DeferredShadingProbe", "GBuffer", true},
+    };
+    GBufferSchemeHandler handler;
+    auto& materials = Ogre::MaterialManager::getSingleton();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.material) + " " + c.scheme);
+        Ogre::MaterialPtr material = materials.create(c.material, "General");
+        Ogre::Technique* technique =
+            handler.handleSchemeNotFound(0, c.scheme, material.get(), 0, nullptr);
+        EXPECT_EQ(technique != nullptr, c.handled);
+        EXPECT_EQ(material->getNumTechniques(), c.handled ? 2u : 1u);
+        if (technique) {
+            EXPECT_EQ(technique->getSchemeName(), "GBuffer");
+        }
+        materials.remove(material);
+    }
 }
