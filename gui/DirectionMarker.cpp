@@ -35,18 +35,19 @@ void screenSize(int& width, int& height)
 
 } // namespace
 
-DirectionMarker::DirectionMarker() : gui_(&GUIManager::getSingleton())
+DirectionMarker::DirectionMarker()
 {
+    GUIManager& gui = GUIManager::getSingleton();
     const std::string number = toString(static_cast<int>(markerCounter++));
     activeName_ = "DirMarkActive" + number;
     selectedName_ = "DirMarkSelected" + number;
     textName_ = "DirMarkText" + number;
-    gui_->createImageElement(activeName_, "DirectionMarkerActive_GUI.png", Ogre::Vector2::ZERO,
-                             false);
-    gui_->createImageElement(selectedName_, "DirectionMarkerSelected_GUI.png",
-                             Ogre::Vector2::ZERO, false);
-    gui_->createTextElement(textName_, 12, "", Ogre::Vector2::ZERO, ALIGN_CENTER,
-                            Ogre::ColourValue::Black, -1);
+    activeElement_ = gui.createImageElement(activeName_, "DirectionMarkerActive_GUI.png",
+                                              Ogre::Vector2::ZERO, false);
+    selectedElement_ = gui.createImageElement(selectedName_, "DirectionMarkerSelected_GUI.png",
+                                                Ogre::Vector2::ZERO, false);
+    textElement_ = gui.createTextElement(textName_, 12, "", Ogre::Vector2::ZERO, ALIGN_CENTER,
+                                           Ogre::ColourValue::Black, -1);
 }
 
 DirectionMarker::~DirectionMarker() = default;
@@ -65,9 +66,9 @@ void DirectionMarker::setSelected(bool selected)
 void DirectionMarker::hide()
 {
     visible_ = false;
-    gui_->getImageElement(activeName_)->visible_ = false;
-    gui_->getImageElement(selectedName_)->visible_ = false;
-    gui_->getTextElement(textName_)->setText(Ogre::UTFString());
+    activeElement_->visible_ = false;
+    selectedElement_->visible_ = false;
+    textElement_->setText(Ogre::UTFString());
 }
 
 void DirectionMarker::update(const Ogre::Quaternion& heroOrientation,
@@ -133,9 +134,9 @@ void DirectionMarker::place(float theta, int distance)
     screenSize(width, height);
     const Ogre::Vector2 corner = computePosition(theta, width, height);
 
-    ImageElement* active = gui_->getImageElement(activeName_);
-    ImageElement* selected = gui_->getImageElement(selectedName_);
-    TextElement* text = gui_->getTextElement(textName_);
+    ImageElement* active = activeElement_;
+    ImageElement* selected = selectedElement_;
+    TextElement* text = textElement_;
     active->position_ = corner;
     selected->position_ = corner;
     text->position_ = corner + Ogre::Vector2(float(HalfMarker), 20.0f);

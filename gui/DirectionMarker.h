@@ -6,7 +6,8 @@
 
 namespace Wyrmhollow {
 
-class GUIManager;
+struct ImageElement;
+class TextElement;
 
 // A HUD arrow at the screen border in the direction of a target seen from
 // the hero, with the distance written beside it. Two looks: active and selected.
@@ -45,12 +46,15 @@ public:
     const std::string& getTextName() const { return textName_; }
 
 private:
-    GUIManager* gui_;
     bool visible_ = false;
     bool selected_ = false;
     std::string activeName_;
     std::string selectedName_;
     std::string textName_;
+    // The marker's own elements, made with it and never removed.
+    ImageElement* activeElement_;
+    ImageElement* selectedElement_;
+    TextElement* textElement_;
 };
 
 } // namespace Wyrmhollow

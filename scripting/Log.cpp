@@ -8,8 +8,12 @@ const char* const ProgramLogName = "Wyrmhollow.log";
 
 void log(std::string text)
 {
-    Ogre::LogManager::getSingleton().getLog(ProgramLogName)
-        ->logMessage("LUA: " + text, Ogre::LML_NORMAL, false);
+    writeProgramLog("LUA: " + text);
+}
+
+void writeProgramLog(const std::string& line)
+{
+    Ogre::LogManager::getSingleton().getLog(ProgramLogName)->logMessage(line, Ogre::LML_NORMAL, false);
 }
 
 } // namespace Wyrmhollow

@@ -10,4 +10,7 @@ extern const char* const ProgramLogName; // "Wyrmhollow.log"
 // normal level. Throws Ogre's exception when that log does not exist yet.
 void log(std::string text);
 
+// Writes the line to "Wyrmhollow.log" as it is, without the prefix.
+void writeProgramLog(const std::string& line);
+
 } // namespace Wyrmhollow

@@ -2,6 +2,8 @@
 #include "core/Attribute.h"
 #include "scripting/ScriptInterface.h"
 
+#include <iterator>
+
 namespace Wyrmhollow {
 
 namespace {
@@ -282,20 +284,18 @@ const EnumConstant enumConstants[] = {
 
 int enumConstantCount()
 {
-    return static_cast<int>(sizeof(enumConstants) / sizeof(enumConstants[0]));
+    return static_cast<int>(std::size(enumConstants));
 }
 
 // A plain Lua table, so that a name it does not hold reads as nil.
 void registerEnumTable(lua_State* state)
 {
-    lua_newtable(state);
-    lua_setglobal(state, "enum");
+    lua_createtable(state, 0, enumConstantCount());
     for (const EnumConstant& constant : enumConstants) {
-        lua_getglobal(state, "enum");
         lua_pushinteger(state, constant.value);
         lua_setfield(state, -2, constant.name);
-        lua_pop(state, 1);
     }
+    lua_setglobal(state, "enum");
 }
 
 } // namespace Wyrmhollow

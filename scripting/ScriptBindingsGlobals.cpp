@@ -9,17 +9,10 @@ namespace Wyrmhollow {
 
 namespace {
 
-void writeProgramLog(const std::string& text)
-{
-    Ogre::LogManager::getSingleton().getLog(ProgramLogName)->logMessage(text, Ogre::LML_NORMAL, false);
-}
-
 // The script overloads of "log": a value without the "LUA: " prefix.
 void logInteger(int value)
 {
-    std::ostringstream stream;
-    stream << value;
-    writeProgramLog(stream.str());
+    writeProgramLog(toString(value));
 }
 
 void logBoolean(bool value)

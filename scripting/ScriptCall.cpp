@@ -72,7 +72,8 @@ void ScriptCall::push(const std::string& value)
 
 void ScriptCall::push(const char* value)
 {
-    push(std::string(value));
+    lua_pushstring(state_, value);
+    ++arguments_;
 }
 
 bool ScriptCall::run(int results)

@@ -26,6 +26,20 @@ std::string displayLine(GameObject* object)
     return "NOT FOUND";
 }
 
+// The seven lines that announce an interaction before its hooks run.
+void logInteraction(const std::string& header, const std::string& sourcePrefix,
+                    const std::string& action, GameObject* source, const std::string& targetPrefix,
+                    GameObject* target)
+{
+    log(header);
+    log(sourcePrefix + ", " + action + ", ");
+    log(nameLine(source));
+    log(displayLine(source));
+    log(targetPrefix + ", " + action);
+    log(nameLine(target));
+    log(displayLine(target));
+}
+
 // The object with the id when it still lives, else null (silently).
 GameObject* stillAlive(int id)
 {
@@ -110,25 +124,15 @@ void ScriptComponent::dispatchQueue(GameObject* owner)
             } else {
                 source = stillAlive(sourceId);
                 target = stillAlive(targetId);
-                log("** INTERACTION **");
-                log(sourcePrefix + ", " + action + ", ");
-                log(nameLine(source));
-                log(displayLine(source));
-                log(targetPrefix + ", " + action);
-                log(nameLine(target));
-                log(displayLine(target));
+                logInteraction("** INTERACTION **", sourcePrefix, action, source, targetPrefix,
+                               target);
                 scripts->callInteractionScript(sourcePrefix, action, false, source, target);
                 scripts->callInteractionScript(targetPrefix, action, true, stillAlive(sourceId),
                                                stillAlive(targetId));
             }
         } else {
-            log("** SIMPLE INTERACTION **");
-            log(sourcePrefix + ", " + action + ", ");
-            log(nameLine(source));
-            log(displayLine(source));
-            log("NOT FOUND, " + action);
-            log(nameLine(target));
-            log(displayLine(target));
+            logInteraction("** SIMPLE INTERACTION **", sourcePrefix, action, source, "NOT FOUND",
+                           target);
             scripts->callInteractionScript(sourcePrefix, action, false, source, target);
         }
         if (!queueStillThere())

@@ -25,24 +25,6 @@ void translateOgreException(lua_State* state, const Ogre::Exception& exception)
     lua_pushstring(state, exception.getDescription().c_str());
 }
 
-struct ChunkReader
-{
-    const std::string* text;
-    bool done;
-};
-
-const char* readWholeChunk(lua_State*, void* data, size_t* size)
-{
-    ChunkReader* reader = static_cast<ChunkReader*>(data);
-    if (reader->done) {
-        *size = 0;
-        return nullptr;
-    }
-    reader->done = true;
-    *size = reader->text->size();
-    return reader->text->data();
-}
-
 } // namespace
 
 ScriptManager* ScriptManager::getSingleton()
@@ -121,8 +103,7 @@ void ScriptManager::loadScript(std::string fileName)
     stream.reset();
 
     const int top = lua_gettop(state_);
-    ChunkReader reader{&text, false};
-    int status = lua_load(state_, &readWholeChunk, &reader, "WH scripts", nullptr);
+    int status = luaL_loadbuffer(state_, text.data(), text.size(), "WH scripts");
     if (status == LUA_OK) {
         status = lua_pcall(state_, 0, 1, 0);
         if (status == LUA_ERRRUN)

@@ -6,18 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace Wyrmhollow::Testing {
 
-ScriptTestHost::ScriptTestHost(Files files)
+ScriptTestHost::ScriptTestHost(Files files) : folder_("wh-scripts")
 {
-    char pattern[] = "/tmp/wh-scripts-XXXXXX";
-    folder_ = mkdtemp(pattern);
     for (const auto& [name, code] : files)
-        std::ofstream(folder_ + "/" + name) << code;
-    ogre_.addResourceLocation(folder_, "FileSystem");
+        writeFile(folder_ / name, code);
+    ogre_.addResourceLocation(folder_.path().string(), "FileSystem");
 }
 
 ScriptTestHost::~ScriptTestHost()
@@ -25,7 +20,6 @@ ScriptTestHost::~ScriptTestHost()
     ScriptManager::destroyInstance();
     ObjectManager::destroySingleton();
     ComponentManager::destroySingleton();
-    std::filesystem::remove_all(folder_);
 }
 
 lua_State* ScriptTestHost::state()

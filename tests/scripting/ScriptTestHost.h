@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/platform/TestFiles.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
 
@@ -40,7 +41,7 @@ public:
 
 private:
     HeadlessOgre ogre_;
-    std::string folder_;
+    TempFolder folder_;
 };
 
 } // namespace Wyrmhollow::Testing
