@@ -31,6 +31,11 @@ public:
     void push(bool value);
     void push(const std::string& value);
     void push(const char* value);
+    // An engine object of any other bound class, by pointer (null as nil);
+    // the script never owns it. Defined in scripting/ScriptCallObjects.h,
+    // which the calling file includes.
+    template <typename T>
+    void push(T* object);
 
     // Runs the function with the pushed arguments, asking for the given
     // number of results (0 or 1). False after a logged failure.
