@@ -5,6 +5,7 @@
 #include "core/GlobalSceneManager.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "core/SettingsStore.h"
 #include "gui/GUIManager.h"
 #include "scripting/ScriptManager.h"
 #include "world/SpawnComponent.h"
@@ -85,6 +86,8 @@ WorldFixture::WorldFixture(const std::string& extraLua) : folder_("wh-world")
     Ogre::Math::SetRandomValueProvider(&random);
     SpawnList::setClock([this] { return clockMs; });
     ComponentManager::createSingleton({new SpawnComponent()});
+    SettingsStore::getSingleton().setValue("ScreenWidth", 1024); // the markers' screen
+    SettingsStore::getSingleton().setValue("ScreenHeight", 768);
     GUIManager& gui = GUIManager::getSingleton();
     gui.createTextElement("clock", 12, "", Ogre::Vector2::ZERO, 0, Ogre::ColourValue::White, -1);
     gui.createTextElement("speed", 12, "", Ogre::Vector2::ZERO, 0, Ogre::ColourValue::White, -1);
