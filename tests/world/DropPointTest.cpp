@@ -1,5 +1,5 @@
 // Drop points, waves, the wave boss, markers and street lamps.
-#include "tests/world/WorldFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"

@@ -1,5 +1,5 @@
 // Fuzzy values, curves, operators and converters, and the weather pass.
-#include "tests/world/WorldFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include "world/FuzzyFunctions.h"
 #include "world/FuzzySet.h"

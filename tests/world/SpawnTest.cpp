@@ -1,5 +1,5 @@
 // Spawn lists and the spawn component.
-#include "tests/world/WorldFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"

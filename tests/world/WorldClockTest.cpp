@@ -1,5 +1,5 @@
 // The world and real clocks, their texts and the speed setting.
-#include "tests/world/WorldFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include "gui/GUIManager.h"
 #include "gui/TextElement.h"

@@ -1,5 +1,5 @@
 // Timed script calls on the world and real clocks.
-#include "tests/world/WorldFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"

@@ -1,4 +1,4 @@
-#include "tests/world/WorldFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
