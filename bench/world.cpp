@@ -22,18 +22,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Four effects, as a full weather model would have: each script function
-// does a little work.
+// The fixture's two effects and two more, each driven by a script function.
 const char* const fourEffects = R"(
+local twoEffects = createWeatherEffects
 function createWeatherEffects(wm)
-  local t = wm:addNewWeatherEffect("TimeOfDay", "UpdateTimeOfDay")
-  t:setColourValue("AmbientSky", ColourValue(0.5, 0.5, 0.6, 1.0))
-  local s = wm:addNewWeatherEffect("SunHeight", "UpdateSunHeight")
-  s:addValue("LIGHT", 0.3, 20, 0.7, 20)
-  s:addValue("TWILIGHT", 0.2, 40, 0.3, 40)
-  s:addValue("TWILIGHT", 0.7, 40, 0.8, 40)
-  s:addValue("DARK", -1.0, 20, 0.25, 20)
-  s:addValue("DARK", 0.75, 20, 2.0, 20)
+  twoEffects(wm)
   local w = wm:addNewWeatherEffect("Wind", "UpdateSunHeight")
   w:addValue("CALM", -1, 20, 0.3, 20)
   w:addValue("STRONG", 0.6, 20, 2, 20)
