@@ -76,8 +76,12 @@ WorldManager::WorldManager()
 
 WorldManager::~WorldManager()
 {
-    for (MarkerPair& pair : markers_)
+    // The markers' screen elements outlive them (the GUI keeps its elements
+    // for the whole run): hide them so a restart shows no stale arrow.
+    for (MarkerPair& pair : markers_) {
+        pair.marker->hide();
         delete pair.marker;
+    }
     deleteEvents(realQueue_);
     deleteEvents(worldQueue_);
     deleteEvents(startRelative_);

@@ -333,3 +333,19 @@ TEST(DropPoints, WithoutAHeroThePassSkipsTheDropPointRulesOnce)
               1u);
     EXPECT_TRUE(world.selectDropPointsByDistance(2).empty());
 }
+
+TEST(DropPoints, ARestartLeavesNoMarkerOnScreen)
+{
+    WorldFixture fixture;
+    std::string activeName;
+    {
+        Map map(fixture);
+        map.dropPoint("Farm", Ogre::Vector3(40, 0, 0));
+        map.world.activateDropPoints();
+        map.moveHero(Ogre::Vector3(1, 0, 0));
+        activeName = map.world.getMarker(0)->getActiveName();
+        ASSERT_TRUE(GUIManager::getSingleton().getImageElement(activeName)->visible_);
+    }
+    WorldManager::destroySingleton();
+    EXPECT_FALSE(GUIManager::getSingleton().getImageElement(activeName)->visible_);
+}
