@@ -27,7 +27,7 @@ std::uint64_t ogreMilliseconds()
     return timer.getMilliseconds();
 }
 
-// Gives the new object its level through the scripts and returns it.
+// Has the scripts give the new object its level, and reads that level.
 int levelOf(GameObject* object, bool boss)
 {
     ScriptManager::getSingleton()->callFunction("SetEnemyLevel", object,

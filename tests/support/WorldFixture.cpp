@@ -14,6 +14,8 @@
 
 #include <OgreFrameListener.h>
 
+#include <lua.hpp>
+
 #include <gtest/gtest.h>
 
 namespace Wyrmhollow::Testing {
