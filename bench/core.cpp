@@ -1,5 +1,6 @@
 // Figures for the per-frame core: typed attribute reads, change notification,
 // one component manager update and deleting every object.
+#include "core/game/GameWiring.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
@@ -154,6 +155,7 @@ void deleteAll()
 
 int main()
 {
+    installGameWiring();
     std::vector<GameComponent*> components;
     for (const std::string& name : ComponentNames)
         components.push_back(new BenchComponent(name));

@@ -1,10 +1,11 @@
 // Cost of calls into the scripts and of the script component's dispatch.
 // Prints medians; build in a Release tree for figures worth quoting.
+#include "core/game/GameWiring.h"
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptComponent.h"
 #include "scripting/ScriptManager.h"
 #include "world/Interaction.h"
@@ -56,6 +57,7 @@ double perCall(int rounds, int calls, const std::function<void()>& call)
 
 int main()
 {
+    installGameWiring();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wh-bench-script";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "bench.out") << benchScripts;

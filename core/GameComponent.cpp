@@ -2,7 +2,7 @@
 
 #include "core/GameObject.h"
 #include "core/QuietLog.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 namespace Wyrmhollow {
 

@@ -1,6 +1,6 @@
 // The global functions registered before the table "enum".
 #include "core/Utilities.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptManager.h"
 #include "core/GameObject.h"

@@ -1,7 +1,7 @@
 #include "scripting/ScriptCall.h"
 
 #include "core/GameObject.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
 
 namespace Wyrmhollow {

@@ -3,7 +3,7 @@
 #include "core/Attribute.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptManager.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"

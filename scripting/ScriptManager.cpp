@@ -1,6 +1,6 @@
 #include "scripting/ScriptManager.h"
 
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
 #include "scripting/ScriptInterface.h"
 

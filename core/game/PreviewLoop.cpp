@@ -1,8 +1,8 @@
-#include "core/PreviewLoop.h"
+#include "core/game/PreviewLoop.h"
 
 #include "core/GlobalSceneManager.h"
 #include "platform/WindowEvents.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 #include <chrono>
 #include <thread>

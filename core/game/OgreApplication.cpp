@@ -1,4 +1,4 @@
-#include "core/OgreApplication.h"
+#include "core/game/OgreApplication.h"
 
 #include "PlatformConfig.h"
 #include "core/Constants.h"
