@@ -2,6 +2,10 @@
 
 #include <iostream>
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+
 namespace Wyrmhollow {
 
 MaterialGenerator::Impl::~Impl() = default;

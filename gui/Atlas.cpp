@@ -8,6 +8,22 @@
 #include <cstring>
 #include <memory>
 
+#include <OgreCommon.h>
+#include <OgreException.h>
+#include <OgreHardwareBuffer.h>
+#include <OgreHardwarePixelBuffer.h>
+#include <OgreLogManager.h>
+#include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreStringConverter.h>
+#include <OgreTechnique.h>
+#include <OgreTexture.h>
+#include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
+#include <OgreTimer.h>
+
 namespace Wyrmhollow {
 
 namespace {

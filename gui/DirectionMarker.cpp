@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+
 namespace Wyrmhollow {
 
 namespace {

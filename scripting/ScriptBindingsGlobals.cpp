@@ -5,6 +5,8 @@
 #include "scripting/ScriptManager.h"
 #include "core/GameObject.h"
 
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 namespace {

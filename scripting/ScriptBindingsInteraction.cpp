@@ -6,6 +6,7 @@
 #include "world/InteractionList.h"
 
 #include <luabind/adopt_policy.hpp>
+#include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
 

@@ -4,6 +4,10 @@
 #include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
 
+#include <lua.hpp>
+#include <boost/optional.hpp>
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 namespace {

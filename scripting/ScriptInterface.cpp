@@ -4,6 +4,8 @@
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 namespace {

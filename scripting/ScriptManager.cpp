@@ -4,7 +4,13 @@
 #include "scripting/ScriptErrorText.h"
 #include "scripting/ScriptInterface.h"
 
+#include <lua.hpp>
+#include <OgreDataStream.h>
+#include <OgreException.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreStringVector.h>
 #include <luabind/exception_handler.hpp>
+#include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
 

@@ -7,6 +7,13 @@
 
 #include "platform/WindowEvents.h"
 
+#include <OgreException.h>
+#include <OgreLogManager.h>
+#include <OgreRenderSystem.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreTextureManager.h>
+
 namespace Wyrmhollow {
 
 namespace {

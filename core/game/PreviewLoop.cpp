@@ -7,6 +7,14 @@
 #include <chrono>
 #include <thread>
 
+#include <OgreColourValue.h>
+#include <OgreLog.h>
+#include <OgreLogManager.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreViewport.h>
+
 namespace Wyrmhollow {
 
 PreviewLoop::PreviewLoop(unsigned long durationMs)

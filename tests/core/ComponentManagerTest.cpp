@@ -8,6 +8,7 @@
 
 #include <OgreException.h>
 #include <OgreFrameListener.h>
+#include <OgreLogManager.h>
 #include <gtest/gtest.h>
 
 using namespace Wyrmhollow;

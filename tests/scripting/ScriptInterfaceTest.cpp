@@ -10,6 +10,7 @@
 #include "scripting/ScriptManager.h"
 #include "tests/scripting/ScriptTestHost.h"
 
+#include <OgreFrameListener.h>
 #include <OgreVector.h>
 #include <gtest/gtest.h>
 
