@@ -1,11 +1,11 @@
 // Figures for the per-frame core: typed attribute reads, change notification,
 // one component manager update and deleting every object.
-#include "core/game/GameWiring.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "core/game/GameWiring.h"
 
 #include <OgreFrameListener.h>
 

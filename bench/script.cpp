@@ -1,11 +1,11 @@
 // Cost of calls into the scripts and of the script component's dispatch.
 // Prints medians; build in a Release tree for figures worth quoting.
-#include "core/game/GameWiring.h"
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
-#include "core/ObjectManager.h"
 #include "core/Log.h"
+#include "core/ObjectManager.h"
+#include "core/game/GameWiring.h"
 #include "scripting/ScriptComponent.h"
 #include "scripting/ScriptManager.h"
 #include "world/Interaction.h"

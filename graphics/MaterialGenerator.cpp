@@ -1,10 +1,10 @@
 #include "graphics/MaterialGenerator.h"
 
-#include <iostream>
-
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreTechnique.h>
+
+#include <iostream>
 
 namespace Wyrmhollow {
 

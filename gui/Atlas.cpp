@@ -4,10 +4,6 @@
 #include "gui/AtlasItem.h"
 #include "gui/FontDescription.h"
 
-#include <cmath>
-#include <cstring>
-#include <memory>
-
 #include <OgreCommon.h>
 #include <OgreException.h>
 #include <OgreHardwareBuffer.h>
@@ -23,6 +19,10 @@
 #include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 #include <OgreTimer.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace Wyrmhollow {
 

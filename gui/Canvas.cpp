@@ -5,9 +5,6 @@
 #include "gui/AtlasGlyphEntry.h"
 #include "gui/CanvasFill.h"
 
-#include <cstring>
-#include <type_traits>
-
 #include <OgreHardwareBufferManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreNode.h>
@@ -19,6 +16,9 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+
+#include <cstring>
+#include <type_traits>
 
 namespace Wyrmhollow {
 

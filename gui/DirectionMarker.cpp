@@ -7,10 +7,10 @@
 #include "gui/TextAlignment.h"
 #include "gui/TextElement.h"
 
-#include <cmath>
-
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
+
+#include <cmath>
 
 namespace Wyrmhollow {
 

@@ -1,6 +1,6 @@
 // Interactions and interaction lists for scripts.
-#include "core/GameObject.h"
 #include "core/Exceptions.h"
+#include "core/GameObject.h"
 #include "scripting/ScriptInterface.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"

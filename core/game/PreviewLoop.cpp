@@ -1,11 +1,8 @@
 #include "core/game/PreviewLoop.h"
 
 #include "core/GlobalSceneManager.h"
-#include "platform/WindowEvents.h"
 #include "core/Log.h"
-
-#include <chrono>
-#include <thread>
+#include "platform/WindowEvents.h"
 
 #include <OgreColourValue.h>
 #include <OgreLog.h>
@@ -14,6 +11,9 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreViewport.h>
+
+#include <chrono>
+#include <thread>
 
 namespace Wyrmhollow {
 

@@ -1,14 +1,14 @@
 #include "core/Attribute.h"
+#include "core/ComponentManager.h"
+#include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptEnumGroups.h"
 #include "scripting/ScriptInterface.h"
-#include "core/ComponentManager.h"
-#include "core/GameComponent.h"
-#include "world/Interaction.h"
-#include "world/InteractionList.h"
 #include "scripting/ScriptManager.h"
 #include "tests/scripting/ScriptTestHost.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
 
 #include <OgreFrameListener.h>
 #include <OgreVector.h>
