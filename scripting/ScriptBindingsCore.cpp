@@ -12,6 +12,12 @@
 
 #include <luabind/adopt_policy.hpp>
 
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+#include <OgreTimer.h>
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 namespace {
