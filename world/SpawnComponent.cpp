@@ -3,7 +3,6 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "graphics/DebugLines.h"
-#include "scripting/Log.h"
 #include "world/SpawnList.h"
 
 #include <OgreManualObject.h>

@@ -1,9 +1,9 @@
 #include "world/SpawnList.h"
 
 #include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/ObjectManager.h"
 #include "core/Utilities.h"
-#include "scripting/Log.h"
 #include "scripting/ScriptManager.h"
 #include "world/WorldManager.h"
 

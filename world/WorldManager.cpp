@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/ObjectManager.h"
 #include "core/Utilities.h"
 #include "graphics/LightList.h"
@@ -9,7 +10,6 @@
 #include "gui/DirectionMarker.h"
 #include "gui/GUIManager.h"
 #include "gui/TextElement.h"
-#include "scripting/Log.h"
 #include "scripting/ScriptCallObjects.h"
 #include "scripting/ScriptManager.h"
 #include "world/WeatherEffect.h"

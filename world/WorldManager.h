@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Singleton.h"
-#include "world/GamePhase.h"
+#include "world/GamePhases.h"
 
 #include <OgreColourValue.h>
 #include <OgreVector.h>
