@@ -8,13 +8,13 @@
 #include "core/SettingsStore.h"
 #include "gui/GUIManager.h"
 #include "scripting/ScriptManager.h"
+#include "tests/support/LuaSnippets.h"
 #include "world/SpawnComponent.h"
 #include "world/SpawnList.h"
 #include "world/WorldManager.h"
 
 #include <OgreFrameListener.h>
 
-#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -114,26 +114,12 @@ WorldManager& WorldFixture::world()
 
 std::string WorldFixture::run(const std::string& code)
 {
-    lua_State* L = ScriptManager::getSingleton()->getState();
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_dostring(L, code.c_str()) != LUA_OK)
-        error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no text)";
-    lua_settop(L, top);
-    return error;
+    return runLua(ScriptManager::getSingleton()->getState(), code);
 }
 
 std::string WorldFixture::lua(const std::string& expression)
 {
-    lua_State* L = ScriptManager::getSingleton()->getState();
-    const int top = lua_gettop(L);
-    std::string value;
-    if (luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) == LUA_OK)
-        value = lua_tostring(L, -1);
-    else
-        value = std::string("error: ") + lua_tostring(L, -1);
-    lua_settop(L, top);
-    return value;
+    return luaText(ScriptManager::getSingleton()->getState(), expression);
 }
 
 void WorldFixture::frame(float dt)
