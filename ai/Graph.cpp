@@ -335,8 +335,9 @@ void Graph::save(const std::string& path) const
 
 // The nodes and aliases are read first and the links made last, so that a
 // neighbour stored by a merged-away id resolves through its alias. The stored
-// costs, ids and navigable flags are not used: each link is added from both
-// ends and so becomes one passable record (a loaded graph has no walls).
+// costs, ids and navigable flags are not used: every stored link becomes one
+// passable record (a loaded graph has no walls), also one that only a single
+// end lists, as happens when that end's partner was merged away.
 void Graph::load(const std::string& data)
 {
     using namespace BinaryFields;
@@ -381,7 +382,7 @@ void Graph::load(const std::string& data)
     for (const auto& [key, neighbours] : links) {
         for (const auto& entry : neighbours) {
             try {
-                loaded.addEdge(key, entry.first, false);
+                loaded.addEdge(key, entry.first, true);
             } catch (const std::runtime_error&) {
                 throw std::runtime_error("node " + std::to_string(key) + " links to unknown node " +
                                          std::to_string(entry.first));
