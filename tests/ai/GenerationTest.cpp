@@ -138,8 +138,8 @@ TEST_F(GenerationTest, OneBuildingGraphNeverLeadsThroughTheOutlineAndLoadsBack)
                     << ") leg " << i;
         }
     }
-    EXPECT_FALSE(manager().hasLineOfSight(xz(4, 1), xz(1, 4)) &&
-                 crossesOutline(building, xz(4, 1), xz(1, 4)));
+    EXPECT_TRUE(manager().hasLineOfSight(xz(8, 4), xz(4, 8))); // across the open corner
+    EXPECT_FALSE(manager().hasLineOfSight(xz(-2, -1), xz(8, 9)));
     EXPECT_FALSE(manager().hasLineOfSight(xz(-2, 1), xz(8, 1)));
     EXPECT_TRUE(manager().hasLineOfSight(xz(4, 4), xz(8, 4)));
 
