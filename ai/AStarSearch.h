@@ -2,11 +2,10 @@
 #include "ai/Graph.h"
 #include "ai/PathHeuristics.h"
 #include "ai/PathLog.h"
+#include "ai/SearchParents.h"
 
 #include <algorithm>
 #include <typeinfo>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Wyrmhollow {
@@ -32,6 +31,7 @@ private:
         double g;
         int id;
         int parent;
+        const GraphNode* node; // the node the id stands for
     };
 
     const Graph* graph_;
@@ -41,40 +41,42 @@ template <typename H>
 std::vector<int> AStarSearch<H>::search(int sourceId, int targetId) const
 {
     const GraphNode* goal = graph_->getNode(sourceId);
-    graph_->getNode(targetId);
+    const GraphNode* start = graph_->getNode(targetId);
     const H heuristic;
+    // Without aliases a neighbour is the node stored under its own id, so the
+    // lookup by id can be skipped.
+    const bool resolveIds = !graph_->aliases_.empty();
     // Smallest f on top.
     auto later = [](const Entry& a, const Entry& b) { return a.f > b.f; };
-    std::vector<Entry> open{Entry{0.0, 0.0, targetId, targetId}};
-    std::unordered_set<int> closed;
-    std::unordered_map<int, int> cameFrom;
+    std::vector<Entry> open{Entry{0.0, 0.0, targetId, targetId, start}};
+    open.reserve(64);
+    // An id with a parent has been expanded: it is closed.
+    SearchParents cameFrom(*graph_);
     long expanded = 0;
 
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), later);
         const Entry top = open.back();
         open.pop_back();
-        if (closed.count(top.id))
-            continue;
+        if (!cameFrom.insert(top.id, top.parent))
+            continue; // closed already
         ++expanded;
-        cameFrom[top.id] = top.parent;
         if (top.id == sourceId) {
             std::vector<int> path{sourceId};
             for (int id = sourceId; id != targetId;) {
-                id = cameFrom.at(id);
+                id = cameFrom.parentOf(id);
                 path.push_back(id);
             }
-            logPathMessage("Cycles (" + heuristicTypeName(typeid(H).name()) +
-                           "): " + std::to_string(expanded));
+            static const std::string name = heuristicTypeName(typeid(H).name());
+            logPathMessage("Cycles (" + name + "): " + std::to_string(expanded));
             return path;
         }
-        closed.insert(top.id);
-        for (const auto& [neighbour, cost] : graph_->getNode(top.id)->neighbours_) {
-            if (closed.count(neighbour->id_))
+        for (const auto& [neighbour, cost] : top.node->neighbours_) {
+            if (cameFrom.contains(neighbour->id_))
                 continue;
+            const GraphNode* next = resolveIds ? graph_->getNode(neighbour->id_) : neighbour;
             const double g = top.g + cost;
-            const double h = heuristic(*goal, *graph_->getNode(neighbour->id_));
-            open.push_back(Entry{g + h, g, neighbour->id_, top.id});
+            open.push_back(Entry{g + heuristic(*goal, *next), g, neighbour->id_, top.id, next});
             std::push_heap(open.begin(), open.end(), later);
         }
     }

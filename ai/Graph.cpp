@@ -26,8 +26,9 @@ double linkCost(const Ogre::Vector3& a, const Ogre::Vector3& b)
     return static_cast<double>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-std::vector<int> sortedByDistance(const std::map<int, GraphNode*>& nodes,
-                                  const Ogre::Vector3& point, bool navigableOnly)
+// (squared 3D distance, id) of every (navigable) node.
+std::vector<std::pair<double, int>> distancesTo(const std::map<int, GraphNode*>& nodes,
+                                                const Ogre::Vector3& point, bool navigableOnly)
 {
     std::vector<std::pair<double, int>> order;
     order.reserve(nodes.size());
@@ -39,6 +40,13 @@ std::vector<int> sortedByDistance(const std::map<int, GraphNode*>& nodes,
         const double dz = static_cast<double>(node->position_.z) - point.z;
         order.emplace_back(dx * dx + dy * dy + dz * dz, id);
     }
+    return order;
+}
+
+std::vector<int> sortedByDistance(const std::map<int, GraphNode*>& nodes,
+                                  const Ogre::Vector3& point, bool navigableOnly)
+{
+    std::vector<std::pair<double, int>> order = distancesTo(nodes, point, navigableOnly);
     std::sort(order.begin(), order.end());
     std::vector<int> ids;
     ids.reserve(order.size());
@@ -198,11 +206,22 @@ bool Graph::isSegmentClear(const Ogre::Vector3& from, const Ogre::Vector3& to)
     return isSegmentClear(from, to, wallStart, wallEnd);
 }
 
+// The candidates are taken nearest first from a heap, so a query that finds a
+// visible node early does not sort every node.
 int Graph::findNearestNodeWithLOS(const Ogre::Vector3& point)
 {
-    for (int id : getNavigableNodesByDistance(point))
+    std::vector<std::pair<double, int>> order = distancesTo(nodes_, point, true);
+    const auto later = [](const std::pair<double, int>& a, const std::pair<double, int>& b) {
+        return b < a;
+    };
+    std::make_heap(order.begin(), order.end(), later);
+    while (!order.empty()) {
+        std::pop_heap(order.begin(), order.end(), later);
+        const int id = order.back().second;
+        order.pop_back();
         if (isSegmentClear(nodes_.at(id)->position_, point))
             return id;
+    }
     throw std::runtime_error("Graph::findNearestNodeWithLOS: fail");
 }
 
