@@ -411,6 +411,13 @@ void PathManager::generate(std::vector<LayoutArea> areas,
     start = Clock::now();
     Graph result;
     int resultId = 0;
+    // The node at the point, or a new one numbered by the phase's counter.
+    const auto outdoorNode = [&result, &resultId](const Ogre::Vector3& point) {
+        const int id = findOrAddNode(result, point, resultId);
+        if (id == resultId)
+            ++resultId;
+        return id;
+    };
     for (size_t i = 0; i < segments.size(); ++i) {
         for (size_t j = i + 1; j < segments.size(); ++j) {
             if (!overlaps(grown(segments[i], 0.001f), grown(segments[j], 0.001f)))
@@ -442,15 +449,9 @@ void PathManager::generate(std::vector<LayoutArea> areas,
                     if (corner[k].squaredDistance(crossing) <
                         corner[nearest].squaredDistance(crossing))
                         nearest = k;
-                const int cornerId = findOrAddNode(result, corner[nearest], resultId);
-                if (cornerId == resultId)
-                    ++resultId;
-                const int a = findOrAddNode(result, ci, resultId);
-                if (a == resultId)
-                    ++resultId;
-                const int b = findOrAddNode(result, cj, resultId);
-                if (b == resultId)
-                    ++resultId;
+                const int cornerId = outdoorNode(corner[nearest]);
+                const int a = outdoorNode(ci);
+                const int b = outdoorNode(cj);
                 result.addEdge(a, cornerId, true);
                 result.addEdge(b, cornerId, true);
                 detoured = true;
@@ -458,12 +459,8 @@ void PathManager::generate(std::vector<LayoutArea> areas,
             }
             if (detoured)
                 continue;
-            const int a = findOrAddNode(result, ci, resultId);
-            if (a == resultId)
-                ++resultId;
-            const int b = findOrAddNode(result, cj, resultId);
-            if (b == resultId)
-                ++resultId;
+            const int a = outdoorNode(ci);
+            const int b = outdoorNode(cj);
             result.addEdge(a, b, true);
         }
     }
