@@ -7,6 +7,7 @@
 #include <OgrePlane.h>
 #include <OgreVector.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -152,6 +153,15 @@ private:
     bool sees(const Ogre::Vector3& from, const Ogre::Vector3& to);
     void collectLayouts(bool hideBuildings, std::vector<LayoutArea>& areas,
                         std::vector<Ogre::FloatRect>& obstacles);
+    // generate, with "Navigraph ready" timed from runStart.
+    void generate(std::vector<LayoutArea> areas, const std::vector<Ogre::FloatRect>& obstacles,
+                  std::chrono::steady_clock::time_point runStart);
+    // Phases of generate.
+    std::vector<Ogre::FloatRect> cutOutdoorSegments(const std::vector<LayoutArea>& areas,
+                                                    const std::vector<Ogre::FloatRect>& obstacles);
+    Graph buildOutdoorGraph(const std::vector<Ogre::FloatRect>& segments,
+                            const std::vector<LayoutArea>& areas);
+    void addInteriorsAndOutlines(const std::vector<LayoutArea>& areas, Graph& result);
     void destroyDebugObject(Ogre::SceneManager* scene, const std::string& name);
     std::string attachDebugObject(Ogre::SceneManager* scene, Ogre::ManualObject* object);
 

@@ -114,11 +114,12 @@ void PathManager::init()
     const bool hideBuildings = hooks_.askBool("HideBuildings");
     logPathMessage("PathManager::init called, generating navimesh...");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    const Clock::time_point runStart = Clock::now();
 
     std::vector<LayoutArea> areas;
     std::vector<Ogre::FloatRect> obstacles;
     collectLayouts(hideBuildings, areas, obstacles);
-    generate(std::move(areas), obstacles);
+    generate(std::move(areas), obstacles, runStart);
 }
 
 void PathManager::collectLayouts(bool hideBuildings, std::vector<LayoutArea>& areas,
@@ -261,23 +262,11 @@ bool PathManager::castRay(const Ogre::Vector3& point, int direction, const Graph
     return false;
 }
 
-void PathManager::generate(std::vector<LayoutArea> areas,
-                           const std::vector<Ogre::FloatRect>& obstacles)
+// The bounding walls, then the open ground between them cut along the rays
+// from the area corners into the cells that no obstacle covers.
+std::vector<Ogre::FloatRect> PathManager::cutOutdoorSegments(
+    const std::vector<LayoutArea>& areas, const std::vector<Ogre::FloatRect>& obstacles)
 {
-    const Clock::time_point runStart = Clock::now();
-
-    // Phase 2: overlapping areas merge.
-    Clock::time_point start = Clock::now();
-    logPathMessage("\tsplitting scene into areas...");
-    while (splitAreas(areas)) {
-    }
-    float largest = 0;
-    for (const LayoutArea& area : areas)
-        largest = std::max(largest, area.outer.width() * area.outer.height());
-    logPathMessage("\tsplitting done, total time " + text(millisecondsSince(start)) + " ms");
-    logPathMessage("        area count: " + text(static_cast<long>(areas.size())));
-    logPathMessage("      largest area: " + text(static_cast<long>(largest)));
-
     // Phase 3: the bounding walls.
     Graph bounds;
     float minX = 99999, minZ = 99999, maxX = -99999, maxZ = -99999;
@@ -303,7 +292,7 @@ void PathManager::generate(std::vector<LayoutArea> areas,
 
     // Phase 4: the open ground cut into segments along the corner rays.
     logPathMessage("\tsplitting outdoor area into segments...");
-    start = Clock::now();
+    const Clock::time_point start = Clock::now();
     std::vector<std::array<int, 4>> rings;
     int nextId = 4;
     for (const LayoutArea& area : areas) {
@@ -395,20 +384,18 @@ void PathManager::generate(std::vector<LayoutArea> areas,
     logPathMessage("      total vertices: " + text(static_cast<long>(crossings.nodes_.size())));
     logPathMessage("      total edges   : " + text(static_cast<long>(crossings.edges_.size())));
 
-    // Phase 5: fewer, larger segments.
-    logPathMessage("\toptimizing segments... ");
-    start = Clock::now();
-    const size_t before = segments.size();
-    optimizeSegments(segments);
-    logPathMessage("\toptimizing done, total time " + text(millisecondsSince(start)) + " ms");
-    logPathMessage("\t     original segment count: " + text(static_cast<long>(before)));
-    logPathMessage("\t\toptimized segment count: " + text(static_cast<long>(segments.size())));
-    logPathMessage("\t\t              reduction: " +
-                   text(static_cast<long>(before) - static_cast<long>(segments.size())));
+    return segments;
+}
 
+// Segment centres linked across shared borders (round an area corner where
+// the link would cross an area), then the area rings linked to every node
+// they reach without crossing a record.
+Graph PathManager::buildOutdoorGraph(const std::vector<Ogre::FloatRect>& segments,
+                                     const std::vector<LayoutArea>& areas)
+{
     // Phase 6: the outdoor graph.
     logPathMessage("\tcreating actual outdoor navigraph... ");
-    start = Clock::now();
+    const Clock::time_point start = Clock::now();
     Graph result;
     int resultId = 0;
     // The node at the point, or a new one numbered by the phase's counter.
@@ -494,9 +481,16 @@ void PathManager::generate(std::vector<LayoutArea> areas,
     logPathMessage("\t\ttotal nodes: " + text(static_cast<long>(result.nodes_.size())));
     logPathMessage("\t\ttotal edges: " + text(static_cast<long>(result.edges_.size())));
 
+    return result;
+}
+
+// The links inside every area and the outlines of the layouts as walls; the
+// outlines stay in the layout graph.
+void PathManager::addInteriorsAndOutlines(const std::vector<LayoutArea>& areas, Graph& result)
+{
     // Phase 7: the ground inside the areas, then the building outlines.
     logPathMessage("\tcreating inside area navigraphs...");
-    start = Clock::now();
+    const Clock::time_point start = Clock::now();
     for (const LayoutArea& area : areas) {
         const Clock::time_point areaStart = Clock::now();
         PointPairs pairs;
@@ -537,6 +531,46 @@ void PathManager::generate(std::vector<LayoutArea> areas,
     for (const Graph::Edge& wall : layoutGraph_.edges_)
         result.addEdge(copied.at(wall.first->id_), copied.at(wall.second->id_), false);
     logPathMessage("\tcreating done, total time " + text(millisecondsSince(start)) + " ms");
+}
+
+void PathManager::generate(std::vector<LayoutArea> areas,
+                           const std::vector<Ogre::FloatRect>& obstacles)
+{
+    generate(std::move(areas), obstacles, Clock::now());
+}
+
+void PathManager::generate(std::vector<LayoutArea> areas,
+                           const std::vector<Ogre::FloatRect>& obstacles,
+                           std::chrono::steady_clock::time_point runStart)
+{
+    // Phase 2: overlapping areas merge.
+    Clock::time_point start = Clock::now();
+    logPathMessage("\tsplitting scene into areas...");
+    while (splitAreas(areas)) {
+    }
+    float largest = 0;
+    for (const LayoutArea& area : areas)
+        largest = std::max(largest, area.outer.width() * area.outer.height());
+    logPathMessage("\tsplitting done, total time " + text(millisecondsSince(start)) + " ms");
+    logPathMessage("        area count: " + text(static_cast<long>(areas.size())));
+    logPathMessage("      largest area: " + text(static_cast<long>(largest)));
+
+    std::vector<Ogre::FloatRect> segments = cutOutdoorSegments(areas, obstacles);
+
+    // Phase 5: fewer, larger segments.
+    logPathMessage("\toptimizing segments... ");
+    start = Clock::now();
+    const size_t before = segments.size();
+    optimizeSegments(segments);
+    logPathMessage("\toptimizing done, total time " + text(millisecondsSince(start)) + " ms");
+    logPathMessage("\t     original segment count: " + text(static_cast<long>(before)));
+    logPathMessage("\t\toptimized segment count: " + text(static_cast<long>(segments.size())));
+    logPathMessage("\t\t              reduction: " +
+                   text(static_cast<long>(before) - static_cast<long>(segments.size())));
+
+    Graph result = buildOutdoorGraph(segments, areas);
+
+    addInteriorsAndOutlines(areas, result);
     logPathMessage("\tNavigraph ready, total time " + text(millisecondsSince(runStart)) + " ms");
     logPathMessage("\t\ttotal nodes: " + text(static_cast<long>(result.nodes_.size())));
     logPathMessage("\t\ttotal edges: " + text(static_cast<long>(result.edges_.size())));
