@@ -86,6 +86,7 @@ void Graph::clear()
     walls_.clear();
     edgeIndex_.clear();
     mergedNodes_.clear();
+    wallGrid_.clear();
     wallsValid_ = false;
 }
 
@@ -177,9 +178,13 @@ void Graph::removeNode(int id)
 void Graph::updateWalls()
 {
     walls_.clear();
+    std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>> segments;
     for (const Edge& edge : edges_)
-        if (!edge.passable)
+        if (!edge.passable) {
             walls_.push_back(&edge);
+            segments.emplace_back(edge.first->position_, edge.second->position_);
+        }
+    wallGrid_.build(segments);
     wallsValid_ = true;
 }
 
@@ -189,7 +194,9 @@ bool Graph::isSegmentClear(const Ogre::Vector3& from, const Ogre::Vector3& to,
     if (!wallsValid_)
         updateWalls();
     Ogre::Vector3 crossing;
-    for (const Edge* wall : walls_) {
+    wallGrid_.candidates(from, to, nearbyWalls_);
+    for (int index : nearbyWalls_) {
+        const Edge* wall = walls_[static_cast<size_t>(index)];
         if (intersectSegments(from, to, wall->first->position_, wall->second->position_, crossing,
                               true)) {
             wallStart = wall->first->position_;

@@ -1,5 +1,6 @@
 #pragma once
 #include "ai/GraphNode.h"
+#include "ai/WallGrid.h"
 
 #include <OgreVector.h>
 
@@ -106,6 +107,9 @@ private:
 
     // Records by unordered pair of ends, in edges_ order (speeds up addEdge).
     std::map<std::pair<const GraphNode*, const GraphNode*>, std::vector<size_t>> edgeIndex_;
+    // The walls_ by place, rebuilt with them; and a scratch list for queries.
+    WallGrid wallGrid_;
+    std::vector<int> nearbyWalls_;
     // Nodes merged into others: no longer in nodes_, still owned here.
     std::vector<std::unique_ptr<GraphNode>> mergedNodes_;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 using namespace Wyrmhollow;
@@ -81,8 +82,9 @@ TEST(GraphTest, IntersectSegmentsTable)
         Ogre::Vector3 result(-7, -7, -7);
         EXPECT_EQ(intersectSegments(c.a, c.b, c.c, c.d, result, c.excludeShared), c.crosses)
             << c.name;
-        if (c.crosses)
+        if (c.crosses) {
             EXPECT_FLOAT_EQ(result.y, 0.05f) << c.name;
+        }
     }
     Ogre::Vector3 result;
     ASSERT_TRUE(intersectSegments(xz(0, 0, 3), xz(2, 2, 3), xz(0, 2, 8), xz(2, 0, 8), result, true));
@@ -117,6 +119,67 @@ TEST(GraphTest, WallCacheIsRebuiltAfterEveryChange)
     ASSERT_EQ(graph.edges_.size(), 1u);
     EXPECT_EQ(graph.edges_[0].second, graph.getNode(2));
     EXPECT_FALSE(graph.isSegmentClear(xz(2.5f, -2), xz(2.5f, 0)));
+}
+
+// The first wall in record order that crosses the segment, by a plain scan.
+bool clearByScan(const Graph& graph, const Ogre::Vector3& from, const Ogre::Vector3& to,
+                 Ogre::Vector3& wallStart)
+{
+    Ogre::Vector3 crossing;
+    for (const Graph::Edge& edge : graph.edges_)
+        if (!edge.passable && intersectSegments(from, to, edge.first->position_,
+                                                edge.second->position_, crossing, true)) {
+            wallStart = edge.first->position_;
+            return false;
+        }
+    return true;
+}
+
+TEST(GraphTest, SightTestsAgreeWithAPlainScanOfEveryWall)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> where(-50, 50);
+    std::uniform_int_distribution<int> grid(-10, 10);
+    for (int round = 0; round < 20; ++round) {
+        Graph graph;
+        int id = 0;
+        // Long and short walls, axis-parallel ones on whole numbers (so that
+        // segments run along them and end on them), and a few passable links.
+        for (int w = 0; w < 30 + round * 10; ++w) {
+            Ogre::Vector3 a, b;
+            if (w % 3 == 0) {
+                a = xz(static_cast<float>(grid(random)), static_cast<float>(grid(random)));
+                b = w % 2 ? a + xz(static_cast<float>(grid(random)), 0) : a + xz(0, static_cast<float>(grid(random)));
+            } else {
+                a = xz(where(random), where(random));
+                b = a + xz(where(random) / (w % 4 + 1), where(random) / (w % 4 + 1));
+            }
+            addNodeAt(graph, id, a);
+            addNodeAt(graph, id + 1, b);
+            graph.addEdge(id, id + 1, w % 7 == 0);
+            id += 2;
+        }
+        for (int q = 0; q < 400; ++q) {
+            Ogre::Vector3 from, to;
+            if (q % 2) {
+                from = xz(where(random) * 1.5f, where(random) * 1.5f);
+                to = xz(where(random) * 1.5f, where(random) * 1.5f);
+            } else {
+                from = xz(static_cast<float>(grid(random)), static_cast<float>(grid(random)));
+                to = xz(static_cast<float>(grid(random)), static_cast<float>(grid(random)));
+            }
+            Ogre::Vector3 expectedStart(1e9f, 0, 0), start(1e9f, 0, 0), end;
+            const bool expected = clearByScan(graph, from, to, expectedStart);
+            ASSERT_EQ(graph.isSegmentClear(from, to, start, end), expected)
+                << "round " << round << " query " << q;
+            EXPECT_EQ(start, expectedStart);
+        }
+        // Segments far outside every wall.
+        EXPECT_TRUE(graph.isSegmentClear(xz(1000, 1000), xz(2000, -3000)));
+        Ogre::Vector3 ignored;
+        EXPECT_EQ(graph.isSegmentClear(xz(-1e6f, 0.5f), xz(1e6f, 0.37f)),
+                  clearByScan(graph, xz(-1e6f, 0.5f), xz(1e6f, 0.37f), ignored));
+    }
 }
 
 TEST(GraphTest, AliasesResolveOneLevelAndDieWithTheirTarget)
