@@ -124,7 +124,9 @@ public:
     void buildAreaPoints(const LayoutArea& area, PointPairs& out);
 
     // --- debugging aids for scripts -----------------------------------------
-    void setCamera(Ogre::Camera* camera) { camera_ = camera; }
+    // The camera is kept by name and looked up in the current scene at each
+    // use, so a scene replaced by a restart leaves nothing dangling.
+    void setCamera(Ogre::Camera* camera);
     bool pickGroundPoint(int screenX, int screenY, Ogre::Vector3& point);
     void doTest(int screenX, int screenY);
     void doTest2(int, int) { debugDraw(); }
@@ -167,7 +169,9 @@ private:
 
     bool initialised_ = false;
     bool usePathManager_ = false;
-    Ogre::Camera* camera_ = nullptr;
+    Ogre::Camera* currentCamera() const;
+
+    std::string cameraName_;
     Ogre::Plane groundPlane_;
     // Debug objects are kept by name and looked up in the current scene, so
     // a scene replaced by a restart leaves nothing dangling.

@@ -31,14 +31,28 @@ std::string PathManager::attachDebugObject(Ogre::SceneManager* scene, Ogre::Manu
     return object->getName();
 }
 
+void PathManager::setCamera(Ogre::Camera* camera)
+{
+    cameraName_ = camera ? camera->getName() : std::string();
+}
+
+Ogre::Camera* PathManager::currentCamera() const
+{
+    Ogre::SceneManager* scene = getGlobalSceneManager();
+    if (cameraName_.empty() || !scene || !scene->hasCamera(cameraName_))
+        return nullptr;
+    return scene->getCamera(cameraName_);
+}
+
 bool PathManager::pickGroundPoint(int screenX, int screenY, Ogre::Vector3& point)
 {
-    if (!camera_ || !camera_->getViewport())
+    Ogre::Camera* camera = currentCamera();
+    if (!camera || !camera->getViewport())
         return false;
-    Ogre::RenderTarget* window = camera_->getViewport()->getTarget();
+    Ogre::RenderTarget* window = camera->getViewport()->getTarget();
     if (!window || window->getWidth() == 0 || window->getHeight() == 0)
         return false;
-    const Ogre::Ray ray = camera_->getCameraToViewportRay(
+    const Ogre::Ray ray = camera->getCameraToViewportRay(
         static_cast<float>(screenX) / window->getWidth(),
         static_cast<float>(screenY) / window->getHeight());
     const std::pair<bool, Ogre::Real> hit = ray.intersects(groundPlane_);

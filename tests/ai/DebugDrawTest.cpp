@@ -73,11 +73,12 @@ TEST(DebugDrawTest, DrawingReplacesTheLastOneAndSurvivesANewScene)
     for (const std::string& name : manager.getDebugObjectNames())
         EXPECT_TRUE(first->getManualObject(name)->isAttached()) << name;
 
-    // A restart replaces the scene: the old drawing is gone with it.
+    // A restart replaces the scene: the old drawing and camera go with it.
+    manager.setCamera(first->createCamera("Camera"));
     ogre.root()->destroySceneManager(first);
     Ogre::SceneManager* second = ogre.root()->createSceneManager("OctreeSceneManager", "second");
     setGlobalSceneManager(second);
-    manager.debugDraw();
+    manager.doTest(10, 10);
     EXPECT_EQ(manualObjectCount(second), 9u);
     walker->removeAttribute(AttrPathContainer);
 }
