@@ -1,6 +1,6 @@
 #include "ai/PathLog.h"
 
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 namespace Wyrmhollow {
 
