@@ -50,6 +50,7 @@ TEST(MeshGeometryTest, SharedVerticesCountOnceAndEveryIndexWidthIsRebased)
     own->useSharedVertices = false;
     own->vertexData = positions({{5, 0, 5}, {6, 0, 5}, {6, 0, 6}});
     addTriangles<uint16_t>(own, {2, 1, 0});
+    mesh->load(); // marks it loaded, so that removing it frees its parts
 
     size_t vertexCount = 0, indexCount = 0;
     std::vector<Ogre::Vector3> vertices{Ogre::Vector3(99, 99, 99)};
