@@ -12,6 +12,8 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Wyrmhollow;
 
 namespace {
@@ -120,6 +122,45 @@ TEST(DebugDrawTest, PickingMarksTheNodeNearestToTheGroundPointUnderTheMouse)
     EXPECT_NEAR(centre.x, 4, 0.01); // node 2 at (4, 0, 4)
     EXPECT_NEAR(centre.z, 4, 0.01);
     ogre.renderFrame();
+}
+
+// Pixels of the window's last frame that are mostly the given primary colour.
+size_t pixelsOf(Ogre::RenderWindow* window, const Ogre::ColourValue& colour)
+{
+    Ogre::Image image;
+    image.create(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
+    window->copyContentsToMemory(image.getPixelBox(), image.getPixelBox());
+    size_t count = 0;
+    for (uint32_t y = 0; y < image.getHeight(); ++y)
+        for (uint32_t x = 0; x < image.getWidth(); ++x) {
+            const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+            const bool match = std::fabs(c.r - colour.r) < 0.25f && std::fabs(c.g - colour.g) < 0.25f &&
+                               std::fabs(c.b - colour.b) < 0.25f;
+            count += match;
+        }
+    return count;
+}
+
+TEST(DebugDrawTest, WallsLinksAndNodesShowInTheRenderedFrame)
+{
+    Testing::WindowedOgre ogre(320, 240);
+    Cleanup cleanup;
+    setGlobalSceneManager(ogre.sceneManager());
+    ogre.viewport()->setBackgroundColour(Ogre::ColourValue::Black);
+    Ogre::SceneNode* node = ogre.camera()->getParentSceneNode();
+    ASSERT_NE(node, nullptr);
+    node->setPosition(2, 8, 2);
+    node->setOrientation(Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_X));
+
+    ogre.renderFrame();
+    EXPECT_EQ(pixelsOf(ogre.window(), Ogre::ColourValue::Red), 0u);
+    EXPECT_EQ(pixelsOf(ogre.window(), Ogre::ColourValue::Blue), 0u);
+
+    prepareGraph(); // a passable link (blue) and a wall (red)
+    PathManager::getSingleton().debugDraw();
+    ogre.renderFrame();
+    EXPECT_GT(pixelsOf(ogre.window(), Ogre::ColourValue::Red), 20u);
+    EXPECT_GT(pixelsOf(ogre.window(), Ogre::ColourValue::Blue), 20u);
 }
 
 } // namespace
