@@ -89,6 +89,32 @@ TEST_F(AStarSearchTest, MatchesDijkstraOnRandomGraphs)
     }
 }
 
+TEST_F(AStarSearchTest, SpreadOutIdsAndAliasesAreFollowed)
+{
+    // Ids far apart (kept in the search's hash map) and a merged node whose
+    // links lead through its alias.
+    Graph graph;
+    addNodeAt(graph, -500000, Ogre::Vector3(0, 0, 0));
+    addNodeAt(graph, 7, Ogre::Vector3(1, 0, 0));
+    addNodeAt(graph, 900000, Ogre::Vector3(2, 0, 0));
+    addNodeAt(graph, 12, Ogre::Vector3(2, 0, 0));
+    addNodeAt(graph, 30, Ogre::Vector3(3, 0, 0));
+    graph.addEdge(-500000, 7, true);
+    graph.addEdge(7, 900000, true);
+    graph.addEdge(12, 30, true);
+    graph.mergeCoincidentNodes(); // 900000 becomes an alias of 12
+    ASSERT_EQ(graph.aliases_.at(900000), 12);
+    // The merged node keeps its own links: reached from 7, it leads on
+    // through its alias to 12's links.
+    EXPECT_EQ(AStarSearch<Vector3ZeroHeuristic>(graph).search(30, -500000),
+              (std::vector<int>{30, 900000, 7, -500000}));
+    // A copy re-adds those links to the node the alias names, so they work
+    // both ways there.
+    const Graph copy(graph);
+    const auto path = AStarSearch<Vector3EuclidDistanceHeuristic>(copy).search(-500000, 30);
+    EXPECT_EQ(path, (std::vector<int>{-500000, 7, 12, 30}));
+}
+
 TEST_F(AStarSearchTest, UnreachableGivesEmptyAndLogsNothing)
 {
     Graph graph;
