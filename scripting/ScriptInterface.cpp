@@ -1,5 +1,6 @@
 #include "scripting/ScriptInterface.h"
 
+#include "ai/PathManager.h"
 #include "core/ComponentManager.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
@@ -26,6 +27,7 @@ static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
     registerScope(state, bindWorldManager());
+    registerScope(state, bindPathManager());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
@@ -43,6 +45,7 @@ void fillInstanceFields(lua_State* state)
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
+    globals["PathManager"]["instance"] = &PathManager::getSingleton();
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()
