@@ -9,6 +9,12 @@
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 
+#include <luabind/luabind.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace Wyrmhollow {
 
 namespace {
@@ -23,16 +29,47 @@ GameObject* createTypedObject(ObjectManager& manager, const std::string& type)
     return manager.createObject(type);
 }
 
-int registerToComponents(ObjectManager& manager, GameObject* object,
-                         std::vector<std::string>* componentNames)
+// The object of a registration argument. An object made by a script
+// constructor belongs to Lua, whose collector would free it while the
+// components hold it: the object manager takes it over instead, and Lua lets
+// go of it.
+GameObject* takeOverForEngine(const luabind::argument& argument)
 {
-    return manager.registerToComponents(object, componentNames ? *componentNames
-                                                               : std::vector<std::string>());
+    GameObject* object = luabind::object_cast<GameObject*>(argument);
+    if (!object)
+        return nullptr;
+    ObjectManager& objects = ObjectManager::getSingleton();
+    if (objects.findObject(object->getID()) == object)
+        return object;
+    if (!objects.canAdopt(object))
+        objects.adoptObject(object); // throws: the id is taken
+    lua_State* state = argument.interpreter();
+    argument.push(state);
+    luabind::detail::object_rep* instance = luabind::detail::get_instance(state, -1);
+    lua_pop(state, 1);
+    try {
+        if (instance)
+            instance->release();
+    } catch (const std::runtime_error&) {
+        // Not Lua's (an engine object outside the table): nothing to take over.
+        return object;
+    }
+    objects.adoptObject(object);
+    return object;
 }
 
-void registerToComponent(ComponentManager& manager, GameObject* object, const std::string& name)
+int registerToComponents(ObjectManager& manager, const luabind::argument& object,
+                         std::vector<std::string>* componentNames)
 {
-    manager.registerToComponent(object, name);
+    return manager.registerToComponents(takeOverForEngine(object),
+                                        componentNames ? *componentNames
+                                                       : std::vector<std::string>());
+}
+
+void registerToComponent(ComponentManager& manager, const luabind::argument& object,
+                         const std::string& name)
+{
+    manager.registerToComponent(takeOverForEngine(object), name);
 }
 
 void unregisterFromComponent(ComponentManager& manager, GameObject* object, const std::string& name)
