@@ -1,6 +1,5 @@
 #include "graphics/MaterialGenerator.h"
 
-#include <iostream>
 
 namespace Wyrmhollow {
 
@@ -32,8 +31,6 @@ const Ogre::MaterialPtr& MaterialGenerator::getMaterial(unsigned permutation)
     const Ogre::GpuProgramPtr& fragmentShader = getFragmentShader(permutation & fragmentMask_);
 
     const std::string name = getMaterialName(permutation);
-    std::cerr << name << " " << vertexShader->getName() << " " << fragmentShader->getName()
-              << std::endl;
 
     // Materials live as long as the process, generators only as long as a
     // game: a later generator takes over the material made by an earlier one.
