@@ -201,6 +201,7 @@ void DeferredShadingSystem::setupLightMaterials()
 {
     for (PointLight* light : dirtyLights_)
         bindLightMaterial(light);
+    dirtyLights_.clear();
     lightTexturesDirty_ = false;
 }
 
@@ -237,6 +238,17 @@ PointLight* DeferredShadingSystem::createLight(float radius, bool fullScreenQuad
         lightTexturesDirty_ = true;
     }
     return light;
+}
+
+
+void DeferredShadingSystem::destroyLight(PointLight* light)
+{
+    if (!lights_.erase(light))
+        return;
+    dirtyLights_.erase(light);
+    // Off its scene node, or off the bone it hangs on.
+    light->detachFromParent();
+    delete light;
 }
 
 } // namespace Wyrmhollow

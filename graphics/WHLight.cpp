@@ -17,10 +17,15 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
     , id_(lightCounter++)
 {
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(1, false);
-    Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
-    sceneNode_ = parent->createChildSceneNode("LightNode" + std::to_string(lightCounter),
-                                              position, orientation);
-    sceneNode_->attachObject(pointLight_);
+    try {
+        Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
+        sceneNode_ = parent->createChildSceneNode("LightNode" + std::to_string(lightCounter),
+                                                  position, orientation);
+        sceneNode_->attachObject(pointLight_);
+    } catch (...) {
+        DeferredShadingSystem::getSingleton().destroyLight(pointLight_);
+        throw;
+    }
 }
 
 WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orientation,
@@ -30,8 +35,28 @@ WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orien
     , id_(lightCounter++)
 {
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(4, false);
-    Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
-    entity->attachObjectToBone(boneName, pointLight_, orientation, position);
+    try {
+        Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
+        entity->attachObjectToBone(boneName, pointLight_, orientation, position);
+    } catch (...) {
+        DeferredShadingSystem::getSingleton().destroyLight(pointLight_);
+        throw;
+    }
+}
+
+WHLight::~WHLight()
+{
+    // At a restart the system, and with it the light, may be gone already.
+    if (DeferredShadingSystem* system = DeferredShadingSystem::getSingletonPtr())
+        system->destroyLight(pointLight_);
+    pointLight_ = nullptr;
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (sceneNode_ && root && root->hasSceneManager("SceneManager")) {
+        Ogre::SceneManager* scene = root->getSceneManager("SceneManager");
+        if (scene == sceneManager_ && scene->hasSceneNode(sceneNode_->getName()))
+            scene->destroySceneNode(sceneNode_);
+    }
+    sceneNode_ = nullptr;
 }
 
 void WHLight::requirePointLight() const
