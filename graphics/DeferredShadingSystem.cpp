@@ -1,4 +1,5 @@
 #include "graphics/DeferredShadingSystem.h"
+#include "graphics/NumberChecks.h"
 
 #include "graphics/AmbientLight.h"
 #include "graphics/GBufferSchemeHandler.h"
@@ -231,6 +232,7 @@ void DeferredShadingSystem::viewportDestroyed(Ogre::Viewport* viewport)
 
 PointLight* DeferredShadingSystem::createLight(float radius, bool fullScreenQuad)
 {
+    requireSize("DeferredShadingSystem::createLight", "radius", radius);
     PointLight* light = new PointLight(lightMaterialGenerator_, radius, fullScreenQuad);
     lights_.insert(light);
     if (mode_ == SHOW_LIT) {

@@ -1,4 +1,5 @@
 #include "graphics/WHLight.h"
+#include "graphics/NumberChecks.h"
 
 #include "core/Exceptions.h"
 #include "core/GameObject.h"
@@ -16,6 +17,8 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
     , owner_(owner)
     , id_(lightCounter++)
 {
+    requireFinite("WHLight", "position", position);
+    requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(1, false);
     try {
         Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
@@ -34,6 +37,8 @@ WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orien
     , owner_(owner)
     , id_(lightCounter++)
 {
+    requireFinite("WHLight", "position", position);
+    requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(4, false);
     try {
         Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
@@ -90,6 +95,7 @@ void WHLight::setEnabled(bool enabled)
 
 void WHLight::setRadius(float radius)
 {
+    requireSize("WHLight::setRadius", "radius", radius);
     requirePointLight();
     pointLight_->setGeometry(radius, false);
 }
