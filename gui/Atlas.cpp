@@ -1,5 +1,7 @@
 #include "gui/Atlas.h"
 
+#include "gui/AtlasPacker.h"
+
 #include "core/Exceptions.h"
 #include "gui/AtlasItem.h"
 #include "gui/FontDescription.h"
@@ -181,7 +183,8 @@ void Atlas::pack(std::vector<AtlasItem*>& items, int& width, int& height)
     for (;;) {
         for (AtlasItem* item : items)
             item->placed_ = false;
-        if (fillRegion(items, 0, 0, width - 1, height - 1) == count)
+        AtlasPacker packer(items);
+        if (packer.fillRegion(0, 0, width - 1, height - 1) == count)
             return;
         if (width >= (1 << 24) || height >= (1 << 24))
             throwOgreException(Ogre::Exception::ERR_INTERNAL_ERROR,
@@ -195,39 +198,8 @@ void Atlas::pack(std::vector<AtlasItem*>& items, int& width, int& height)
 
 int Atlas::fillRegion(std::vector<AtlasItem*>& items, int x0, int y0, int x1, int y1)
 {
-    int count = 0;
-    for (;;) {
-        const int regionW = x1 - x0 + 1, regionH = y1 - y0 + 1;
-        AtlasItem* item = nullptr;
-        for (AtlasItem* candidate : items)
-            if (!candidate->placed_ && candidate->width_ <= regionW && candidate->height_ <= regionH) {
-                item = candidate;
-                break;
-            }
-        if (!item)
-            return count;
-        const int w = item->width_, h = item->height_;
-        item->x_ = x0;
-        item->y_ = y0;
-        item->placed_ = true;
-        ++count;
-
-        if ((regionW - w) * h < (regionH - h) * w) {
-            if (y0 + h < y1)
-                count += fillRegion(items, x0, y0 + h, x1, y1);
-            if (x0 + w >= x1 || h <= 1)
-                return count;
-            x0 += w;
-            y1 = y0 + h - 1;
-        } else {
-            if (x0 + w < x1)
-                count += fillRegion(items, x0 + w, y0, x1, y1);
-            if (y0 + h >= y1 || w <= 1)
-                return count;
-            x1 = x0 + w - 1;
-            y0 += h;
-        }
-    }
+    AtlasPacker packer(items);
+    return packer.fillRegion(x0, y0, x1, y1);
 }
 
 void Atlas::createTexture(const std::vector<AtlasItem*>& items)
