@@ -9,6 +9,7 @@
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 
+#include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
 
 #include <stdexcept>
@@ -45,15 +46,16 @@ GameObject* takeOverForEngine(const luabind::argument& argument)
         objects.adoptObject(object); // throws: the id is taken
     lua_State* state = argument.interpreter();
     argument.push(state);
-    luabind::detail::object_rep* instance = luabind::detail::get_instance(state, -1);
-    lua_pop(state, 1);
     try {
-        if (instance)
-            instance->release();
+        // luabind's own adoption: Lua's userdata lets go of the object.
+        luabind::detail::adopt_pointer<void, luabind::detail::lua_to_cpp>().apply(
+            state, LUABIND_DECORATE_TYPE(GameObject*), -1);
     } catch (const std::runtime_error&) {
         // Not Lua's (an engine object outside the table): nothing to take over.
+        lua_pop(state, 1);
         return object;
     }
+    lua_pop(state, 1);
     objects.adoptObject(object);
     return object;
 }
