@@ -1,18 +1,33 @@
 #include "core/ObjectManager.h"
 
+#include "core/Attribute.h"
 #include "core/ComponentManager.h"
+#include "core/CreateScriptCaller.h"
 #include "core/Exceptions.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
-#include "scripting/Log.h"
-#include "scripting/ScriptManager.h"
-#include "world/InteractionList.h"
+#include "core/InteractionListFactory.h"
+#include "core/Log.h"
+
+#include <boost/any.hpp>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Wyrmhollow {
+
+void ObjectManager::setCreateScriptCaller(CreateScriptCaller* caller)
+{
+    createScriptCaller_ = caller;
+}
+
+void ObjectManager::setInteractionListFactory(InteractionListFactory* factory)
+{
+    interactionListFactory_ = factory;
+}
 
 ObjectManager::ObjectManager()
     : nextId_(0)
@@ -29,7 +44,9 @@ ObjectManager::~ObjectManager()
 GameObject* ObjectManager::createObject()
 {
     GameObject* object = new GameObject(nextId_++);
-    object->setAttribute(AttrInteractionList, new InteractionList(), false);
+    if (interactionListFactory_)
+        object->setAttribute(AttrInteractionList, interactionListFactory_->createInteractionList(),
+                             false);
     (*objects_)[object->getID()] = object;
     return object;
 }
@@ -51,7 +68,11 @@ void ObjectManager::adoptObject(GameObject* object)
 
 GameObject* ObjectManager::createObject(const std::string& type)
 {
-    return ScriptManager::getSingleton()->callCreateScript(type);
+    if (!createScriptCaller_) {
+        log("No script host to call 'Create_" + type + "'");
+        return nullptr;
+    }
+    return createScriptCaller_->callCreateScript(type);
 }
 
 GameObject* ObjectManager::getObject(int id)
@@ -122,7 +143,8 @@ void ObjectManager::destroyObject(int id)
             interactions = *list;
     }
     delete object;
-    delete interactions;
+    if (interactions && interactionListFactory_)
+        interactionListFactory_->destroyInteractionList(interactions);
 }
 
 void ObjectManager::processDeferredDeletions(const Ogre::FrameEvent&)

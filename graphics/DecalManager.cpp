@@ -3,6 +3,8 @@
 
 #include "graphics/MeshDecal.h"
 
+#include <OgreRoot.h>
+
 namespace Wyrmhollow {
 
 DecalManager::DecalManager()

@@ -1,5 +1,8 @@
 #include "graphics/MaterialGenerator.h"
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
 
 namespace Wyrmhollow {
 

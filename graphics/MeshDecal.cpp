@@ -1,6 +1,12 @@
 #include "graphics/MeshDecal.h"
 #include "graphics/NumberChecks.h"
 
+#include <OgreManualObject.h>
+#include <OgreRenderOperation.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
 namespace Wyrmhollow {
 
 namespace {

@@ -9,6 +9,10 @@
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+#include <OgreTimer.h>
 #include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
 

@@ -1,13 +1,17 @@
 #include "scripting/ScriptCall.h"
 
 #include "core/GameObject.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
 #include "scripting/ScriptObjectCache.h"
 
 #include <luabind/luabind.hpp>
 
 #include <exception>
+
+#include <lua.hpp>
+#include <boost/optional.hpp>
+#include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
 

@@ -1,6 +1,6 @@
 #include "scripting/ScriptErrorText.h"
 
-#include <luabind/lua_include.hpp>
+#include <lua.hpp>
 
 #include <cstdio>
 
