@@ -5,13 +5,13 @@
 #include "scripting/ScriptErrorText.h"
 #include "scripting/ScriptObjectCache.h"
 
+#include <lua.hpp>
 #include <luabind/luabind.hpp>
 
 #include <exception>
-
-#include <lua.hpp>
-#include <boost/optional.hpp>
-#include <luabind/luabind.hpp>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace Wyrmhollow {
 

@@ -2,6 +2,7 @@
 
 #include "core/GameObject.h"
 
+#include <lua.hpp>
 #include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
