@@ -13,6 +13,7 @@
 #include <OgreLogManager.h>
 #include <OgreMaterial.h>
 #include <OgreMaterialManager.h>
+#include <OgrePixelFormat.h>
 #include <OgrePass.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
@@ -45,6 +46,47 @@ struct ItemList
             delete item;
     }
 };
+
+// Copies a picture or glyph into its place in the A8R8G8B8 texture. The
+// formats that the picture codec and the glyph rasteriser give are
+// converted here directly; Ogre's general conversion, which unpacks every
+// pixel to floating point and back, takes the rest.
+void copyIntoArgb(const Ogre::PixelBox& source, const Ogre::PixelBox& target)
+{
+    const size_t width = source.getWidth(), height = source.getHeight();
+    const size_t sourcePixel = Ogre::PixelUtil::getNumElemBytes(source.format);
+    const Ogre::PixelFormat format = source.format;
+    const bool direct = target.format == Ogre::PF_A8R8G8B8 &&
+                        (format == Ogre::PF_BYTE_LA || format == Ogre::PF_BYTE_RGBA ||
+                         format == Ogre::PF_BYTE_RGB || format == Ogre::PF_A8R8G8B8);
+    if (!direct) {
+        Ogre::PixelUtil::bulkPixelConversion(source, target);
+        return;
+    }
+    const Ogre::uchar* sourceBase = source.getTopLeftFrontPixelPtr();
+    Ogre::uchar* targetBase = target.getTopLeftFrontPixelPtr();
+    for (size_t y = 0; y < height; ++y) {
+        const Ogre::uchar* in = sourceBase + y * source.rowPitch * sourcePixel;
+        auto* out = reinterpret_cast<Ogre::uint32*>(targetBase + y * target.rowPitch * 4);
+        if (format == Ogre::PF_A8R8G8B8) {
+            std::memcpy(out, in, width * 4);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x, in += sourcePixel) {
+            Ogre::uint32 a, r, g, b;
+            if (format == Ogre::PF_BYTE_LA) {
+                r = g = b = in[0];
+                a = in[1];
+            } else {
+                r = in[0];
+                g = in[1];
+                b = in[2];
+                a = format == Ogre::PF_BYTE_RGBA ? in[3] : 0xFF;
+            }
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
 
 } // namespace
 
@@ -240,7 +282,7 @@ void Atlas::createTexture(const std::vector<AtlasItem*>& items)
             continue;
         const Ogre::Box target(item->x_, item->y_, item->x_ + item->width_,
                                item->y_ + item->height_);
-        Ogre::PixelUtil::bulkPixelConversion(item->image_.getPixelBox(), box.getSubVolume(target));
+        copyIntoArgb(item->image_.getPixelBox(), box.getSubVolume(target));
     }
     buffer->unlock();
 

@@ -4,8 +4,11 @@
 #include <OgreLogManager.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
-#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Wyrmhollow;
 using namespace Wyrmhollow::Testing;
@@ -17,11 +20,14 @@ std::vector<std::string> messages(const std::filesystem::path& file)
 {
     std::vector<std::string> lines;
     std::istringstream text(readFile(file));
-    const std::regex stamped("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]: (.*)");
     for (std::string line; std::getline(text, line);) {
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(line, match, stamped)) << line;
-        lines.push_back(match[1]);
+        // "HH:MM:SS: "
+        bool stamped = line.size() >= 10 && line[2] == ':' && line[5] == ':' &&
+                       line.compare(8, 2, ": ") == 0;
+        for (int digit : {0, 1, 3, 4, 6, 7})
+            stamped = stamped && std::isdigit(static_cast<unsigned char>(line[digit]));
+        EXPECT_TRUE(stamped) << line;
+        lines.push_back(stamped ? line.substr(10) : line);
     }
     return lines;
 }
