@@ -13,6 +13,8 @@
 #include "world/InteractionList.h"
 
 #include <Ogre.h>
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
 
 #include <algorithm>
 #include <chrono>
