@@ -53,7 +53,16 @@ public:
     bool run(std::vector<std::string>& out);
 
 private:
-    using Argument = std::variant<GameObject*, double, bool, std::string>;
+    // An engine object of another bound class with the function that pushes
+    // it (made by the push template, which knows its type).
+    struct BoundObject
+    {
+        const void* object;
+        void (*pushInto)(lua_State* state, const void* object);
+    };
+    using Argument = std::variant<GameObject*, double, bool, std::string, BoundObject>;
+
+    void pushBound(const void* object, void (*pushInto)(lua_State*, const void*));
     using Result = std::variant<std::monostate, std::string*, bool*, double*, GameObject**,
                                 std::vector<std::string>*>;
 

@@ -10,8 +10,11 @@ namespace Wyrmhollow {
 template <typename T>
 void ScriptCall::push(T* object)
 {
-    luabind::detail::pointer_converter().apply(state_, object);
-    ++arguments_;
+    pushBound(object, [](lua_State* state, const void* pointer) {
+        // Null arrives as nil; the script never owns the object.
+        luabind::detail::pointer_converter().apply(state,
+                                                   static_cast<T*>(const_cast<void*>(pointer)));
+    });
 }
 
 } // namespace Wyrmhollow
