@@ -8,6 +8,9 @@
 #include "graphics/ParticleEffectList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
+#include "world/SpawnList.h"
+
+#include <luabind/adopt_policy.hpp>
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -143,6 +146,7 @@ luabind::scope bindGameObject()
         .def("setQuaternion", &GameObject::setQuaternion)
         .def("setGameObject", &GameObject::setGameObject)
         .def("setColourValue", &GameObject::setColourValue)
+        .def("setSpawnList", &GameObject::setSpawnList, adopt(_3))
         .def("setTimer", &GameObject::setTimer);
 }
 

@@ -26,10 +26,12 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindWorldManager());
     registerScope(state, bindPathManager());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
+    registerScope(state, bindWeatherAndSpawning());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -41,6 +43,7 @@ void fillInstanceFields(lua_State* state)
 {
     luabind::object globals = luabind::globals(state);
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
+    fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
 }

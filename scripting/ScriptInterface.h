@@ -22,6 +22,9 @@ void registerEnumTable(lua_State* state);   // ScriptBindingsEnum.cpp
 luabind::scope bindCoreManagers();          // ScriptBindingsCore.cpp
 luabind::scope bindGameObject();            // ScriptBindingsCore.cpp
 luabind::scope bindInteractions();          // ScriptBindingsInteraction.cpp
+luabind::scope bindWorldManager();          // ScriptBindingsWorld.cpp
+luabind::scope bindWeatherAndSpawning();    // ScriptBindingsWorld.cpp
+void fillWorldInstanceField(lua_State* state); // ScriptBindingsWorld.cpp
 luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
 luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp
