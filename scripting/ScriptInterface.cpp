@@ -23,9 +23,12 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindCameraClasses());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
+    registerScope(state, bindEntity());
+    registerScope(state, bindSceneNode());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -34,6 +37,7 @@ static void registerClasses(lua_State* state)
 // this order. Filling them creates each singleton that does not exist yet.
 void fillInstanceFields(lua_State* state)
 {
+    fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
