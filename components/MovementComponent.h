@@ -8,12 +8,14 @@ namespace Wyrmhollow {
 
 // Speed modes of AttrTargetSpeed ("Stand", "Walk", "Run" in the script
 // table; any value but 0 and 1 runs).
-enum SpeedMode : int
+namespace SpeedMode {
+enum : int
 {
     Stand = 0,
     Walk = 1,
     Run = 2,
 };
+} // namespace SpeedMode
 
 // The "Movement" component: each frame turns an object's velocity toward its
 // steering vector at the speed of its speed mode, faces its entity that way
