@@ -134,7 +134,9 @@ void CameraComponent::setActiveCamera(Ogre::Camera* camera)
     if (!window)
         throwOgreException(0, "setActiveCamera needs the game window.", "CameraComponent");
     if (window->getNumViewports() > 0) {
-        window->getViewport(0)->setCamera(camera);
+        Ogre::Viewport* viewport = window->getViewport(0);
+        if (viewport->getCamera() != camera)
+            viewport->setCamera(camera);
     } else {
         Ogre::Viewport* viewport = window->addViewport(camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
         viewport->setBackgroundColour(Ogre::ColourValue::Black);
