@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Attribute.h"
 #include "tests/support/HeadlessOgre.h"
+#include "tests/support/TestMeshes.h"
 
 #include <OgreVector.h>
 
@@ -44,13 +45,12 @@ public:
     void frame(float seconds = 1.0f / 60.0f);
     void frames(int count, float seconds = 1.0f / 60.0f);
 
-    // A box mesh centred on the origin with these half sizes and material,
-    // made on first use; returns its name. The name can be chosen.
     static std::string boxMesh(const Ogre::Vector3& halfSize, const std::string& material = "BaseWhite",
-                               const std::string& name = "");
-    // A mesh of two boxes, each its own submesh: one at the origin, the
-    // other centred at offset.
-    static std::string twoBoxMesh(const Ogre::Vector3& offset);
+                               const std::string& name = "")
+    {
+        return Testing::boxMesh(halfSize, material, name);
+    }
+    static std::string twoBoxMesh(const Ogre::Vector3& offset) { return Testing::twoBoxMesh(offset); }
 
 private:
     HeadlessOgre ogre_;
