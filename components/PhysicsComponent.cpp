@@ -3,6 +3,7 @@
 #include "components/BulletConversions.h"
 #include "components/CollisionGroups.h"
 #include "components/DebugDrawer.h"
+#include "components/MeshComponent.h"
 #include "components/MeshStrider.h"
 #include "components/NearestObjectTable.h"
 #include "components/OgreMotionState.h"
@@ -114,10 +115,12 @@ PhysicsComponent::PhysicsComponent()
     ground_->setCollisionFlags(ground_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
     world_->addCollisionObject(ground_, COLLISION_FLOOR, GroundCollisionMask);
     updateCounter_ = 0;
+    MeshComponent::addEntityListener(this);
 }
 
 PhysicsComponent::~PhysicsComponent()
 {
+    MeshComponent::removeEntityListener(this);
     // Objects still registered (the component manager went before the
     // object manager) let go of their helpers first.
     while (!getRegisteredObjects().empty()) {
@@ -178,6 +181,25 @@ void PhysicsComponent::onObjectUnregister(GameObject* object)
     releaseAvoidBeams(object);
     releaseNearestObjects(object);
     previousNearest_.erase(object->getID());
+    bodiesToRebuild_.erase(object->getID());
+}
+
+void PhysicsComponent::entityDestroying(GameObject* object, Ogre::Entity*)
+{
+    if (!getRegisteredObjects().count(object) || !object->attributeExists(AttrPhysicsUseAccurateShape) ||
+        !object->getAttribute<bool>(AttrPhysicsUseAccurateShape))
+        return;
+    if (!object->attributeExists(AttrPhysicsRigidBody) &&
+        !object->attributeExists(AttrPhysicsCollisionObject))
+        return;
+    releaseBody(object);
+    bodiesToRebuild_.insert(object->getID());
+}
+
+void PhysicsComponent::entityCreated(GameObject* object, Ogre::Entity*)
+{
+    if (bodiesToRebuild_.erase(object->getID()) && getRegisteredObjects().count(object))
+        createBody(object);
 }
 
 void PhysicsComponent::releaseShape(btCollisionShape* shape)

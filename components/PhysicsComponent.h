@@ -1,4 +1,5 @@
 #pragma once
+#include "components/EntityListener.h"
 #include "core/GameComponent.h"
 
 #include <OgreVector.h>
@@ -37,8 +38,9 @@ class MeshStrider;
 // Every Bullet object it creates carries the GameObject (or the object's
 // AttrPhysicsParentObject) as its user pointer. All helpers of an object go
 // at its unregistration; the world and everything in it go with the
-// component.
-class PhysicsComponent : public GameComponent
+// component. An accurate (mesh) shape is built again when the mesh
+// component replaces the object's entity, since it reads the entity's mesh.
+class PhysicsComponent : public GameComponent, private EntityListener
 {
 public:
     PhysicsComponent();
@@ -82,6 +84,10 @@ private:
 
     static void countStep(btDynamicsWorld* world, float timeStep);
 
+    // EntityListener: accurate shapes follow their entity.
+    void entityDestroying(GameObject* object, Ogre::Entity* entity) override;
+    void entityCreated(GameObject* object, Ogre::Entity* entity) override;
+
     Ogre::SceneManager* sceneManager_;
     std::map<std::string, btCollisionShape*> shapes_;
     std::map<btCollisionShape*, MeshStrider*> striders_;
@@ -94,6 +100,8 @@ private:
     // Per observer id, the ids in its nearest-object table after the last
     // rebuild (the table's pointers may name objects deleted since).
     std::map<int, std::set<int>> previousNearest_;
+    // Ids of objects whose accurate body waits for their new entity.
+    std::set<int> bodiesToRebuild_;
 
     static btDiscreteDynamicsWorld* world_;
     static DebugDrawer* debugDrawer_;

@@ -391,3 +391,21 @@ TEST(DynamicLinesTest, BufferCapacitiesAreTheNextPowersOfTwoAndShrinkWithTheCont
         EXPECT_EQ(DynamicRenderable::nextCapacity(row[0], row[1]), row[2])
             << row[0] << " for " << row[1];
 }
+
+TEST(PhysicsBodies, AnAccurateShapeFollowsANewMesh)
+{
+    ComponentScene scene({"Physics", "SceneNode", "Mesh"});
+    GameObject* building = scene.create();
+    building->setAttribute(AttrPosition, Ogre::Vector3(0, 0.5f, 0), false);
+    building->setAttribute(AttrMeshName, ComponentScene::twoBoxMesh(Ogre::Vector3(6, 1.5f, 0)), false);
+    building->setAttribute(AttrPhysicsUseAccurateShape, true, false);
+    building->setAttribute(AttrCollisionType, int(COLLISION_STATIC), false);
+    building->setAttribute(AttrCollidesWith, GroundCollisionMask, false);
+    scene.registerTo(building, Body);
+    building->setAttribute(AttrMeshName, ComponentScene::twoBoxMesh(Ogre::Vector3(-6, 1.5f, 0)), true);
+    scene.frames(3);
+    EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(-6, 10, 0), Ogre::Vector3(-6, 0.1f, 0), 0),
+              building);
+    EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(6, 10, 0), Ogre::Vector3(6, 0.1f, 0), 0),
+              nullptr);
+}
