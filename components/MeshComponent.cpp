@@ -94,7 +94,10 @@ void MeshComponent::createEntity(GameObject* object)
             transparentBuilding_ = nullptr;
             transparentBuildingId_ = -1;
         }
-        node = old->getParentSceneNode();
+        // The entity's own node, even when a script has moved the entity.
+        node = object->attributeExists(AttrEntitySceneNode)
+                   ? object->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode)
+                   : old->getParentSceneNode();
         sceneManager_->destroyEntity(old);
         object->removeAttribute(AttrEntity);
     }

@@ -198,6 +198,10 @@ TEST(Meshes, RebuildingTheEntityKeepsTheCameraChainBelowIt)
     auto* camera = hero->getAttribute<Ogre::Camera*>(AttrCamera);
     auto* cameraNode = hero->getAttribute<Ogre::SceneNode*>(AttrCameraNode);
     ASSERT_EQ(cameraNode->getParentSceneNode(), node);
+    // A script may have hung the entity elsewhere meanwhile.
+    auto* old = hero->getAttribute<Ogre::Entity*>(AttrEntity);
+    old->detachFromParent();
+    hero->getAttribute<Ogre::SceneNode*>(AttrSceneNode)->attachObject(old);
 
     hero->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(1, 3, 1)), true);
     scene.frames(2);
