@@ -34,9 +34,7 @@ float degreesAbout(const Ogre::Quaternion& q, const Ogre::Vector3& axis)
 TEST(Cameras, TheChainHangsUnderTheEntityNodeWithTheSettingsAtRegistration)
 {
     ComponentScene scene({"Camera", "SceneNode", "Mesh"});
-    GameObject* hero = scene.create();
-    hero->setAttribute(AttrPosition, Ogre::Vector3::ZERO, false);
-    hero->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f)), false);
+    GameObject* hero = scene.prepare(Ogre::Vector3::ZERO, Ogre::Vector3(0.5f));
     hero->setAttribute(AttrCameraNodeOffset, Ogre::Vector3(0, 3, -6), false);
     hero->setAttribute(AttrCameraPitch, -20.0f, false);
     hero->setAttribute(AttrCameraFOV, 60, false);

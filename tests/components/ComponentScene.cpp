@@ -84,6 +84,19 @@ GameObject* ComponentScene::create(const Ogre::Vector3& position,
     return object;
 }
 
+GameObject* ComponentScene::prepare(const Ogre::Vector3& position, const Ogre::Vector3& halfSize,
+                                    int group, int mask)
+{
+    GameObject* object = create();
+    object->setAttribute(AttrPosition, position, false);
+    object->setAttribute(AttrMeshName, boxMesh(halfSize), false);
+    if (group >= 0) {
+        object->setAttribute(AttrCollisionType, group, false);
+        object->setAttribute(AttrCollidesWith, mask, false);
+    }
+    return object;
+}
+
 void ComponentScene::registerTo(GameObject* object, const std::vector<std::string>& components)
 {
     ObjectManager::getSingleton().registerToComponents(object, components);

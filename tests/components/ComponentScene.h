@@ -40,6 +40,10 @@ public:
     // the mesh name is empty), registered with the components in order.
     GameObject* create(const Ogre::Vector3& position, const std::vector<std::string>& components,
                        const Ogre::Vector3& halfSize = Ogre::Vector3(0.5f, 0.5f, 0.5f));
+    // An unregistered object at the position with a box mesh and, when
+    // given, a collision group and mask.
+    GameObject* prepare(const Ogre::Vector3& position, const Ogre::Vector3& halfSize,
+                        int group = -1, int mask = -1);
     void registerTo(GameObject* object, const std::vector<std::string>& components);
 
     void frame(float seconds = 1.0f / 60.0f);

@@ -22,9 +22,7 @@ const int ZombieType = 1;
 GameObject* watcher(ComponentScene& scene, const Ogre::Vector3& position, float radius,
                     int type = ZombieType)
 {
-    GameObject* object = scene.create();
-    object->setAttribute(AttrPosition, position, false);
-    object->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f)), false);
+    GameObject* object = scene.prepare(position, Ogre::Vector3(0.5f));
     object->setAttribute(AttrObjectType, type, false);
     object->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
     object->setAttribute(AttrQueryRadius, radius, false);
@@ -129,11 +127,7 @@ TEST(QueryGhosts, SwitchingInterestOnLaterBuildsTheGhost)
 TEST(AvoidBeams, AWallAheadGivesThreeHitsOrderedByDistanceEveryTwentiethUpdate)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* wall = scene.create();
-    wall->setAttribute(AttrPosition, Ogre::Vector3(2.5f, 0, 0), false);
-    wall->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f, 2, 3)), false);
-    wall->setAttribute(AttrCollisionType, int(COLLISION_STATIC), false);
-    wall->setAttribute(AttrCollidesWith, GroundCollisionMask, false);
+    GameObject* wall = scene.prepare(Ogre::Vector3(2.5f, 0, 0), Ogre::Vector3(0.5f, 2, 3), int(COLLISION_STATIC), GroundCollisionMask);
     scene.registerTo(wall, Body);
 
     GameObject* walker = scene.create();
@@ -174,11 +168,7 @@ TEST(AvoidBeams, AWallAheadGivesThreeHitsOrderedByDistanceEveryTwentiethUpdate)
 TEST(ProjectileSweeps, TheFirstSweepOnlyRecordsThenASegmentThroughAnEnemyHitsIt)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* enemy = scene.create();
-    enemy->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    enemy->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f, 1, 0.5f)), false);
-    enemy->setAttribute(AttrCollisionType, int(COLLISION_ENEMYHARD), false);
-    enemy->setAttribute(AttrCollidesWith, int(COLLISION_PROJECTILE), false);
+    GameObject* enemy = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f, 1, 0.5f), int(COLLISION_ENEMYHARD), int(COLLISION_PROJECTILE));
     scene.registerTo(enemy, Body);
 
     GameObject* bullet = scene.create();

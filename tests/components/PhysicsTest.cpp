@@ -29,13 +29,20 @@ const int PropMask = COLLISION_FLOOR | COLLISION_PROP | COLLISION_STATIC;
 GameObject* box(ComponentScene& scene, const Ogre::Vector3& position, int group, int mask,
                 const Ogre::Vector3& half = Ogre::Vector3(0.5f))
 {
-    GameObject* object = scene.create();
-    object->setAttribute(AttrPosition, position, false);
-    object->setAttribute(AttrMeshName, ComponentScene::boxMesh(half), false);
-    object->setAttribute(AttrCollisionType, group, false);
-    object->setAttribute(AttrCollidesWith, mask, false);
+    GameObject* object = scene.prepare(position, half, group, mask);
     scene.registerTo(object, Body);
     return object;
+}
+
+// Two boxes in one mesh (the second 6 units along x) with an accurate shape.
+GameObject* accurateBuilding(ComponentScene& scene)
+{
+    GameObject* building =
+        scene.prepare(Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3::ZERO, COLLISION_STATIC, GroundCollisionMask);
+    building->setAttribute(AttrMeshName, ComponentScene::twoBoxMesh(Ogre::Vector3(6, 1.5f, 0)), false);
+    building->setAttribute(AttrPhysicsUseAccurateShape, true, false);
+    scene.registerTo(building, Body);
+    return building;
 }
 
 btRigidBody* bodyOf(GameObject* object)
@@ -68,9 +75,7 @@ TEST(PhysicsRays, TheCollisionFilterDecidesWhatARayHits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-        GameObject* first = scene.create();
-        first->setAttribute(AttrPosition, Ogre::Vector3::ZERO, false);
-        first->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f)), false);
+        GameObject* first = scene.prepare(Ogre::Vector3::ZERO, Ogre::Vector3(0.5f));
         if (c.group >= 0) {
             first->setAttribute(AttrCollisionType, c.group, false);
             first->setAttribute(AttrCollidesWith, c.mask, false);
@@ -87,9 +92,7 @@ TEST(PhysicsRays, TheCollisionFilterDecidesWhatARayHits)
 TEST(PhysicsRays, TheGroundAndQueryGhostsAreNeverReported)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* watcher = scene.create();
-    watcher->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    watcher->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f)), false);
+    GameObject* watcher = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f));
     watcher->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
     watcher->setAttribute(AttrQueryRadius, 4.0f, false);
     scene.registerTo(watcher, Body); // group and mask 0: only its ghost could be hit
@@ -124,11 +127,7 @@ TEST(PhysicsBodies, StaticAndDoorGroupsGetStaticObjectsThatPositionChangesDoNotM
 TEST(PhysicsBodies, AMovedDynamicBodyStopsWhereItIsPut)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* crate = scene.create();
-    crate->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    crate->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f)), false);
-    crate->setAttribute(AttrCollisionType, int(COLLISION_PROP), false);
-    crate->setAttribute(AttrCollidesWith, GroundCollisionMask, false);
+    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), int(COLLISION_PROP), GroundCollisionMask);
     crate->setAttribute(AttrPhysicsMass, 1.0f, false);
     scene.registerTo(crate, Body);
     bodyOf(crate)->setLinearVelocity(btVector3(4, 0, 0));
@@ -143,11 +142,7 @@ TEST(PhysicsBodies, AMovedDynamicBodyStopsWhereItIsPut)
 TEST(PhysicsBodies, BoxesFallAndComeToRestOnTheGround)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* crate = scene.create();
-    crate->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    crate->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f)), false);
-    crate->setAttribute(AttrCollisionType, int(COLLISION_PROP), false);
-    crate->setAttribute(AttrCollidesWith, PropMask, false);
+    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), int(COLLISION_PROP), PropMask);
     crate->setAttribute(AttrPhysicsMass, 1.0f, false);
     scene.registerTo(crate, Body);
     crate->setAttribute(AttrIsControlledByPhysics, true, true);
@@ -175,11 +170,7 @@ TEST(PhysicsStep, ASlowFrameTakesAtMostSevenFixedSteps)
 TEST(PhysicsCharacters, AControllerWalksOnTheGroundAtItsVelocity)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* walker = scene.create();
-    walker->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    walker->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f, 1.0f, 0.5f)), false);
-    walker->setAttribute(AttrCollisionType, int(COLLISION_ENEMYSOFT), false);
-    walker->setAttribute(AttrCollidesWith, int(COLLISION_STATIC | COLLISION_HERO), false);
+    GameObject* walker = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f, 1.0f, 0.5f), int(COLLISION_ENEMYSOFT), int(COLLISION_STATIC | COLLISION_HERO));
     walker->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
     walker->setAttribute(AttrPhysicsIsKinematicBody, true, false);
     walker->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
@@ -201,11 +192,7 @@ TEST(PhysicsCharacters, AControllerStopsAgainstAWall)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
     box(scene, Ogre::Vector3(3, 0, 0), COLLISION_STATIC, GroundCollisionMask, Ogre::Vector3(0.5f, 2, 5));
-    GameObject* walker = scene.create();
-    walker->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    walker->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f, 1.0f, 0.5f)), false);
-    walker->setAttribute(AttrCollisionType, int(COLLISION_HERO), false);
-    walker->setAttribute(AttrCollidesWith, int(COLLISION_STATIC), false);
+    GameObject* walker = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f, 1.0f, 0.5f), int(COLLISION_HERO), int(COLLISION_STATIC));
     walker->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
     walker->setAttribute(AttrPhysicsIsKinematicBody, true, false);
     walker->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
@@ -219,9 +206,7 @@ TEST(PhysicsCharacters, AControllerStopsAgainstAWall)
 TEST(PhysicsForces, AnImpulseIsAppliedOncePerRequest)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* crate = scene.create();
-    crate->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    crate->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f)), false);
+    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f));
     crate->setAttribute(AttrCollisionType, int(COLLISION_PROP), false);
     crate->setAttribute(AttrCollidesWith, 0, false); // floats: nothing slows it down
     crate->setAttribute(AttrPhysicsMass, 2.0f, false);
@@ -242,9 +227,7 @@ TEST(PhysicsForces, AnImpulseIsAppliedOncePerRequest)
 TEST(PhysicsBodies, AScaledEntityNodeScalesTheBodyAndIsLoggedOnce)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* crate = scene.create();
-    crate->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-    crate->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(1.0f)), false);
+    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(1.0f));
     scene.registerTo(crate, {"SceneNode", "Mesh"});
     crate->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode)->setScale(2, 2, 2);
     scene.ogre().gameLog().clear();
@@ -258,13 +241,7 @@ TEST(PhysicsBodies, AScaledEntityNodeScalesTheBodyAndIsLoggedOnce)
 TEST(PhysicsBodies, AccurateShapesReadEverySubmeshOfTheMesh)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* building = scene.create();
-    building->setAttribute(AttrPosition, Ogre::Vector3(0, 0.5f, 0), false);
-    building->setAttribute(AttrMeshName, ComponentScene::twoBoxMesh(Ogre::Vector3(6, 1.5f, 0)), false);
-    building->setAttribute(AttrPhysicsUseAccurateShape, true, false);
-    building->setAttribute(AttrCollisionType, int(COLLISION_STATIC), false);
-    building->setAttribute(AttrCollidesWith, GroundCollisionMask, false);
-    scene.registerTo(building, Body);
+    GameObject* building = accurateBuilding(scene);
     scene.frame();
     // The first submesh (a unit cube) and the second (a tall box at x = 6).
     EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(0, 10, 0), Ogre::Vector3(0, 0.1f, 0), 0),
@@ -279,9 +256,7 @@ TEST(PhysicsBodies, AccurateShapesReadEverySubmeshOfTheMesh)
 TEST(PhysicsMotionState, KinematicBodiesStandOnTheGroundWhateverTheirHeight)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* lift = scene.create();
-    lift->setAttribute(AttrPosition, Ogre::Vector3(4, 12, 0), false);
-    lift->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(1.0f)), false);
+    GameObject* lift = scene.prepare(Ogre::Vector3(4, 12, 0), Ogre::Vector3(1.0f));
     lift->setAttribute(AttrPhysicsIsKinematicBody, true, false);
     scene.registerTo(lift, Body);
     scene.frame();
@@ -325,9 +300,7 @@ TEST(PhysicsLifecycle, UnregisteringFreesEveryHelperAndARestartLeavesNothingBehi
         EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists(
             DebugDrawer::MaterialName, DebugDrawer::ResourceGroup));
 
-        GameObject* walker = scene.create();
-        walker->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 0), false);
-        walker->setAttribute(AttrMeshName, ComponentScene::boxMesh(Ogre::Vector3(0.5f, 1, 0.5f)), false);
+        GameObject* walker = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f, 1, 0.5f));
         walker->setAttribute(AttrCollisionType, int(COLLISION_ENEMYSOFT), false);
         walker->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
         walker->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
@@ -395,13 +368,7 @@ TEST(DynamicLinesTest, BufferCapacitiesAreTheNextPowersOfTwoAndShrinkWithTheCont
 TEST(PhysicsBodies, AnAccurateShapeFollowsANewMesh)
 {
     ComponentScene scene({"Physics", "SceneNode", "Mesh"});
-    GameObject* building = scene.create();
-    building->setAttribute(AttrPosition, Ogre::Vector3(0, 0.5f, 0), false);
-    building->setAttribute(AttrMeshName, ComponentScene::twoBoxMesh(Ogre::Vector3(6, 1.5f, 0)), false);
-    building->setAttribute(AttrPhysicsUseAccurateShape, true, false);
-    building->setAttribute(AttrCollisionType, int(COLLISION_STATIC), false);
-    building->setAttribute(AttrCollidesWith, GroundCollisionMask, false);
-    scene.registerTo(building, Body);
+    GameObject* building = accurateBuilding(scene);
     building->setAttribute(AttrMeshName, ComponentScene::twoBoxMesh(Ogre::Vector3(-6, 1.5f, 0)), true);
     scene.frames(3);
     EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(-6, 10, 0), Ogre::Vector3(-6, 0.1f, 0), 0),

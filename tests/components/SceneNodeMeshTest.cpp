@@ -233,13 +233,11 @@ protected:
 
     GameObject* building(const Ogre::Vector3& position)
     {
-        GameObject* object = scene_.create();
-        object->setAttribute(AttrPosition, position, false);
+        GameObject* object =
+            scene_.prepare(position, Ogre::Vector3::ZERO, COLLISION_STATIC, GroundCollisionMask);
         object->setAttribute(AttrMeshName,
                              ComponentScene::boxMesh(Ogre::Vector3(4.9f, 6, 4), "Brick"), false);
         object->setAttribute(AttrMeshGroup, std::string("building"), false);
-        object->setAttribute(AttrCollisionType, int(COLLISION_STATIC), false);
-        object->setAttribute(AttrCollidesWith, GroundCollisionMask, false);
         scene_.registerTo(object, {"SceneNode", "Mesh", "Physics"});
         return object;
     }
