@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -28,7 +30,19 @@ using namespace Wyrmhollow;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: on a shared machine wall time mostly measures
+// the other programs.
+struct Clock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
 
 double median(std::vector<double> values)
 {
@@ -56,9 +70,11 @@ Figures run(int zombies, int boxes, int frames)
     GameObject* hero = objects.createObject();
     hero->setAttribute(AttrPosition, Ogre::Vector3::ZERO, false);
     const std::string crate = Testing::boxMesh(Ogre::Vector3(1.0f));
+    std::vector<Ogre::Vector3> taken;
     for (int i = 0; i < boxes; ++i) {
         GameObject* box = objects.createObject();
-        box->setAttribute(AttrPosition, Ogre::Vector3(spot(random), 0, spot(random)), false);
+        taken.emplace_back(spot(random), 0.0f, spot(random));
+        box->setAttribute(AttrPosition, taken.back(), false);
         box->setAttribute(AttrMeshName, crate, false);
         box->setAttribute(AttrCollisionType, int(COLLISION_STATIC), false);
         box->setAttribute(AttrCollidesWith, GroundCollisionMask, false);
@@ -68,7 +84,14 @@ Figures run(int zombies, int boxes, int frames)
     std::vector<GameObject*> crowd;
     for (int i = 0; i < zombies; ++i) {
         GameObject* zombie = objects.createObject();
-        zombie->setAttribute(AttrPosition, Ogre::Vector3(spot(random), 0, spot(random)), false);
+        // Spawned on a free spot, as spawn points are, not inside a box.
+        Ogre::Vector3 position;
+        do
+            position = Ogre::Vector3(spot(random), 0.0f, spot(random));
+        while (std::any_of(taken.begin(), taken.end(),
+                           [&](const Ogre::Vector3& p) { return p.distance(position) < 2.5f; }));
+        taken.push_back(position);
+        zombie->setAttribute(AttrPosition, position, false);
         zombie->setAttribute(AttrMeshName, body, false);
         zombie->setAttribute(AttrObjectType, 1, false);
         zombie->setAttribute(AttrCollisionType, int(COLLISION_ENEMYSOFT), false);
@@ -119,6 +142,7 @@ Figures run(int zombies, int boxes, int frames)
 
 int main()
 {
+    std::printf("CPU milliseconds of one update (medians of 580 frames)\n");
     std::printf("zombies  boxes  movement ms  physics+sensing ms  with all avoid beams ms  total ms\n");
     for (int zombies : {100, 200}) {
         const Figures f = run(zombies, 300, 600);

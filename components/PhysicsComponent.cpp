@@ -460,7 +460,10 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
     stepsOfLastUpdate_ = 0;
     world_->stepSimulation(evt.timeSinceLastFrame, MaxSteps, FixedStep);
     debugDrawer_->step();
-    world_->performDiscreteCollisionDetection();
+    // Ghost overlaps come from the broadphase: bring it up to the stepped
+    // transforms (the narrowphase contacts are not needed here).
+    world_->updateAabbs();
+    world_->computeOverlappingPairs();
 
     for (GameObject* object : getRegisteredObjects())
         if (object->attributeExists(AttrPhysicsGhostObject))
