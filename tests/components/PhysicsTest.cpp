@@ -188,16 +188,24 @@ TEST(PhysicsCharacters, AControllerWalksOnTheGroundAtItsVelocity)
     EXPECT_NEAR(bodyOf(walker)->getWorldTransform().getOrigin().y(), 1.0f, 1e-4f);
 }
 
-TEST(PhysicsCharacters, AControllerStopsAgainstAWall)
+TEST(PhysicsCharacters, AWalkerSteersIntoAWallAndStopsThere)
 {
-    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    ComponentScene scene({"Movement", "SceneNode", "Mesh", "Physics"});
+    scene.create()->setAttribute(AttrPosition, Ogre::Vector3(-50, 0, 0), false); // the hero
     box(scene, Ogre::Vector3(3, 0, 0), COLLISION_STATIC, GroundCollisionMask, Ogre::Vector3(0.5f, 2, 5));
-    GameObject* walker = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f, 1.0f, 0.5f), int(COLLISION_HERO), int(COLLISION_STATIC));
+    GameObject* walker = scene.prepare(Ogre::Vector3::ZERO, Ogre::Vector3(0.5f, 1.0f, 0.5f),
+                                       COLLISION_ENEMYSOFT, COLLISION_STATIC);
     walker->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
     walker->setAttribute(AttrPhysicsIsKinematicBody, true, false);
-    walker->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
-    scene.registerTo(walker, Body);
-    scene.frames(180);
+    walker->setAttribute(AttrSteeringVector, Ogre::Vector3(1, 0, 0), false);
+    walker->setAttribute(AttrTargetSpeed, 1, false);
+    walker->setAttribute(AttrWalkingSpeed, 1.0f, false);
+    scene.registerTo(walker, {"SceneNode", "Mesh", "Movement", "Physics"});
+    scene.frames(30);
+    const float start = walker->getAttribute<Ogre::Vector3>(AttrPosition).x;
+    scene.frames(30);
+    EXPECT_NEAR(walker->getAttribute<Ogre::Vector3>(AttrPosition).x - start, 0.6f, 0.03f);
+    scene.frames(240);
     const float x = walker->getAttribute<Ogre::Vector3>(AttrPosition).x;
     EXPECT_LT(x, 2.5f);  // the wall's face is at 2.5
     EXPECT_GT(x, 1.5f);  // it did walk up to it
