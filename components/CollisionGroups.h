@@ -1,24 +1,29 @@
 #pragma once
+#include "core/ScriptEnum.h"
+
+// Physics collision groups (bit flags; COLLISION_PROJECTILE is both
+// projectile groups).
+// Scripts read these constants in the table "enum" (see core/ScriptEnum.h).
+#define WH_ENUM_COLLISION_GROUPS(X) \
+    X(COLLISION_NONE, 0) \
+    X(COLLISION_DOOR, 8) \
+    X(COLLISION_FLOOR, 16) \
+    X(COLLISION_ENEMYSOFT, 32) \
+    X(COLLISION_ENEMYHARD, 64) \
+    X(COLLISION_HERO, 256) \
+    X(COLLISION_PROP, 512) \
+    X(COLLISION_PROJECTILENORMAL, 1024) \
+    X(COLLISION_PROJECTILETHROWABLE, 2048) \
+    X(COLLISION_PROJECTILE, 3072) \
+    X(COLLISION_STATIC, 4096) \
+    X(COLLISION_ITEM, 8192) \
+    X(COLLISION_GHOSTOBJECT, 16384)
 
 namespace Wyrmhollow {
 
-// Collision filter bits of AttrCollisionType (an object's group) and
-// AttrCollidesWith (its mask). Scripts see the same numbers in "enum".
 enum CollisionGroup : int
 {
-    COLLISION_NONE = 0,
-    COLLISION_DOOR = 8,
-    COLLISION_FLOOR = 16,
-    COLLISION_ENEMYSOFT = 32,
-    COLLISION_ENEMYHARD = 64,
-    COLLISION_HERO = 256,
-    COLLISION_PROP = 512,
-    COLLISION_PROJECTILENORMAL = 1024,
-    COLLISION_PROJECTILETHROWABLE = 2048,
-    COLLISION_PROJECTILE = 3072,
-    COLLISION_STATIC = 4096,
-    COLLISION_ITEM = 8192,
-    COLLISION_GHOSTOBJECT = 16384,
+    WH_ENUM_COLLISION_GROUPS(WH_ENUMERATOR)
 };
 
 // What the ground plane collides with: ENEMYSOFT, HERO, PROP, both
@@ -27,8 +32,5 @@ const int GroundCollisionMask = 12064;
 // What a character controller's ghost collides with: DOOR, FLOOR,
 // ENEMYSOFT, HERO, PROP and STATIC.
 const int CharacterCollisionMask = 4920;
-
-// Values of AttrObjectType that the engine itself tells apart.
-const int OBJECT_PROJECTILE = 32;
 
 } // namespace Wyrmhollow

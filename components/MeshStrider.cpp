@@ -1,6 +1,6 @@
 #include "components/MeshStrider.h"
 
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 #include <OgreEntity.h>
 #include <OgreMesh.h>

@@ -29,9 +29,9 @@ void MovementComponent::onObjectUnregister(GameObject* object)
 
 float MovementComponent::speedOf(int mode, float walkingSpeed, float runningSpeed)
 {
-    if (mode == SpeedMode::Stand)
+    if (mode == MovementMode::Stand)
         return 0.0f;
-    return mode == SpeedMode::Walk ? walkingSpeed : runningSpeed;
+    return mode == MovementMode::Walk ? walkingSpeed : runningSpeed;
 }
 
 Ogre::Vector3 MovementComponent::nextVelocity(const Ogre::Vector3& velocity,

@@ -1,21 +1,11 @@
 #pragma once
+#include "components/MovementModes.h"
 #include "core/GameComponent.h"
 
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
 namespace Wyrmhollow {
-
-// Speed modes of AttrTargetSpeed ("Stand", "Walk", "Run" in the script
-// table; any value but 0 and 1 runs).
-namespace SpeedMode {
-enum : int
-{
-    Stand = 0,
-    Walk = 1,
-    Run = 2,
-};
-} // namespace SpeedMode
 
 // The "Movement" component: each frame turns an object's velocity toward its
 // steering vector at the speed of its speed mode, faces its entity that way

@@ -2,6 +2,7 @@
 
 #include "components/BulletConversions.h"
 #include "components/CollisionGroups.h"
+#include "world/ObjectTypes.h"
 #include "components/DebugDrawer.h"
 #include "components/MeshComponent.h"
 #include "components/MeshStrider.h"
@@ -10,7 +11,7 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
 

@@ -3,7 +3,9 @@
 #include "core/Exceptions.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
+#include "world/BulletTypes.h"
+#include "world/DamageTypes.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
 

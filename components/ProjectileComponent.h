@@ -7,26 +7,6 @@
 
 namespace Wyrmhollow {
 
-// Values of AttrBulletType and bits of AttrBulletDamageType.
-enum BulletType : int
-{
-    BULLET_9MM = 1,
-    BULLET_762MM = 2,
-    BULLET_SHELL = 4,
-    BULLET_GASOLINE = 8,
-    BULLET_GRENADE = 16,
-    BULLET_ROCKET = 32,
-    BULLET_MELEE = 64,
-    BULLET_MINE = 128,
-};
-enum DamageType : int
-{
-    DAMAGETYPE_NORMAL = 1,
-    DAMAGETYPE_PIERCING = 2,
-    DAMAGETYPE_EXPLODING = 4,
-    DAMAGETYPE_FIRE = 8,
-};
-
 // AttrBulletHitObjects of a piercing projectile: the ids of the objects it
 // has hit.
 using HitObjectIds = std::set<int>;

@@ -4,7 +4,7 @@
 #include "core/ObjectManager.h"
 #include "core/Utilities.h"
 #include "gui/GUIManager.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>

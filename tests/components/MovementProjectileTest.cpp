@@ -4,6 +4,8 @@
 #include "core/ObjectManager.h"
 #include "tests/components/ComponentScene.h"
 #include "tests/support/LogCapture.h"
+#include "world/BulletTypes.h"
+#include "world/DamageTypes.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
 
@@ -45,7 +47,7 @@ TEST(Movement, SpeedModes)
     {
         int mode;
         float speed;
-    } cases[] = {{SpeedMode::Stand, 0.0f}, {SpeedMode::Walk, 2.0f}, {SpeedMode::Run, 7.0f}, {3, 7.0f}, {-1, 7.0f}};
+    } cases[] = {{MovementMode::Stand, 0.0f}, {MovementMode::Walk, 2.0f}, {MovementMode::Run, 7.0f}, {3, 7.0f}, {-1, 7.0f}};
     for (const auto& c : cases)
         EXPECT_EQ(MovementComponent::speedOf(c.mode, 2.0f, 7.0f), c.speed) << c.mode;
 }
@@ -57,7 +59,7 @@ TEST(Movement, AnEnemyTurnsTowardItsSteeringAtConstantSpeedAndFacesThatWay)
     GameObject* zombie = scene.create(Ogre::Vector3(0, 0, 0), {"SceneNode", "Mesh", "Movement"});
     zombie->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
     zombie->setAttribute(AttrSteeringVector, Ogre::Vector3(0, 0, 3), false);
-    zombie->setAttribute(AttrTargetSpeed, int(SpeedMode::Walk), false);
+    zombie->setAttribute(AttrTargetSpeed, int(MovementMode::Walk), false);
     scene.frame(0.5f);
     const Ogre::Vector3 expected = Ogre::Vector3(1, 0, 1).normalisedCopy() * 3.0f;
     expectNear(zombie->getAttribute<Ogre::Vector3>(AttrVelocity), expected);
@@ -69,7 +71,7 @@ TEST(Movement, AnEnemyTurnsTowardItsSteeringAtConstantSpeedAndFacesThatWay)
                    Ogre::Vector3::UNIT_Z,
                expected.normalisedCopy());
 
-    zombie->setAttribute(AttrTargetSpeed, int(SpeedMode::Stand), false);
+    zombie->setAttribute(AttrTargetSpeed, int(MovementMode::Stand), false);
     const Ogre::Vector3 before = zombie->getAttribute<Ogre::Vector3>(AttrPosition);
     scene.frame(0.5f);
     EXPECT_EQ(zombie->getAttribute<Ogre::Vector3>(AttrVelocity), Ogre::Vector3::ZERO);
@@ -85,13 +87,13 @@ TEST(Movement, TheHeroIgnoresSteeringAndCharactersAreLeftToPhysics)
     hero->setAttribute(AttrPosition, Ogre::Vector3::ZERO, false);
     hero->setAttribute(AttrVelocity, Ogre::Vector3(0, 0, -2), false);
     hero->setAttribute(AttrSteeringVector, Ogre::Vector3(50, 0, 0), false);
-    hero->setAttribute(AttrTargetSpeed, int(SpeedMode::Run), false);
+    hero->setAttribute(AttrTargetSpeed, int(MovementMode::Run), false);
     hero->setAttribute(AttrRunningSpeed, 6.0f, false);
     scene.registerTo(hero, {"SceneNode", "Movement"});
     GameObject* walker = scene.create();
     walker->setAttribute(AttrPosition, Ogre::Vector3(5, 0, 5), false);
     walker->setAttribute(AttrVelocity, Ogre::Vector3(1, 0, 0), false);
-    walker->setAttribute(AttrTargetSpeed, int(SpeedMode::Walk), false);
+    walker->setAttribute(AttrTargetSpeed, int(MovementMode::Walk), false);
     walker->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
     scene.registerTo(walker, {"SceneNode", "Movement"});
     scene.frame(1.0f);

@@ -1,4 +1,5 @@
 #include "components/CollisionGroups.h"
+#include "world/ObjectTypes.h"
 #include "components/NearestObjectTable.h"
 #include "components/PhysicsComponent.h"
 #include "core/GameObject.h"
@@ -172,7 +173,7 @@ TEST(ProjectileSweeps, TheFirstSweepOnlyRecordsThenASegmentThroughAnEnemyHitsIt)
     scene.registerTo(enemy, Body);
 
     GameObject* bullet = scene.create();
-    bullet->setAttribute(AttrObjectType, OBJECT_PROJECTILE, false);
+    bullet->setAttribute(AttrObjectType, int(OBJECT_PROJECTILE), false);
     bullet->setAttribute(AttrPosition, Ogre::Vector3(0, 1, 0), false); // spawned inside the enemy
     scene.registerTo(bullet, {"SceneNode", "Physics"});
     scene.frame();
@@ -189,7 +190,7 @@ TEST(ProjectileSweeps, TheFirstSweepOnlyRecordsThenASegmentThroughAnEnemyHitsIt)
 
     // A mask that leaves the enemy's group out passes through.
     GameObject* blank = scene.create();
-    blank->setAttribute(AttrObjectType, OBJECT_PROJECTILE, false);
+    blank->setAttribute(AttrObjectType, int(OBJECT_PROJECTILE), false);
     blank->setAttribute(AttrProjectileCollidesWith, int(COLLISION_STATIC), false);
     blank->setAttribute(AttrPosition, Ogre::Vector3(-3, 1, 0), false);
     scene.registerTo(blank, {"SceneNode", "Physics"});

@@ -1,4 +1,5 @@
 #include "components/CollisionGroups.h"
+#include "world/ObjectTypes.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
@@ -54,7 +55,7 @@ TEST(ProjectileScripts, ABulletThroughAZombieBecomesAnAttackForBothScripts)
 
     GameObject* bullet = objects.createObject();
     bullet->setAttribute(AttrPosition, Ogre::Vector3(-5, 1, 0), false);
-    bullet->setAttribute(AttrObjectType, OBJECT_PROJECTILE, false);
+    bullet->setAttribute(AttrObjectType, int(OBJECT_PROJECTILE), false);
     bullet->setAttribute(AttrScriptPrefix, std::string("Bullet"), false);
     bullet->setAttribute(AttrBulletType, 1, false);
     bullet->setAttribute(AttrBulletDamageType, 1, false);
