@@ -6,6 +6,8 @@
 #include "gui/TextCanvas.h"
 
 #include <OgreCamera.h>
+#include <OgreCommon.h>
+#include <OgreResourceGroupManager.h>
 #include <OgrePlane.h>
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>

@@ -2,9 +2,11 @@
 #include "components/CollisionGroups.h"
 #include "components/EntityListener.h"
 #include "components/MeshComponent.h"
+#include "components/PhysicsComponent.h"
 #include "components/SceneNodeComponent.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
+#include "gui/FloatingTextCanvas.h"
 #include "gui/GUIManager.h"
 #include "tests/components/ComponentScene.h"
 #include "tests/support/LogCapture.h"
@@ -16,6 +18,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSubEntity.h>
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 using namespace Wyrmhollow;
@@ -294,4 +297,31 @@ TEST_F(SeeThroughBuildings, ASeeThroughBuildingThatIsDeletedIsForgotten)
     heroAt(20); // would restore the destroyed entity
     heroAt(0);
     EXPECT_EQ(look(a_), "Brick_transparent 100");
+}
+
+TEST(SceneRestart, DeletingEveryObjectLeavesTheSceneAsItWas)
+{
+    ComponentScene scene({"Movement", "Physics", "Camera", "Health", "SceneNode", "Mesh"});
+    Ogre::SceneNode* root = scene.sceneManager()->getRootSceneNode();
+    const auto rootChildren = root->numChildren();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 3; ++i) {
+            GameObject* object = scene.prepare(Ogre::Vector3(float(i), 0, 0), Ogre::Vector3(0.5f, 1, 0.5f),
+                                               COLLISION_ENEMYSOFT, COLLISION_STATIC);
+            object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
+            object->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
+            object->setAttribute(AttrAvoidBeamEnabled, true, false);
+            object->setAttribute(AttrObjectType, 1, false);
+            scene.registerTo(object, {"SceneNode", "Mesh", "Movement", "Physics", "Camera", "Health"});
+        }
+        scene.frames(3);
+        EXPECT_EQ(GUIManager::getSingleton().getFloatingTextCanvas()->size(), 3u);
+        ObjectManager::getSingleton().deleteAllObjects();
+        EXPECT_EQ(GUIManager::getSingleton().getFloatingTextCanvas()->size(), 0u);
+        EXPECT_EQ(PhysicsComponent::getWorld()->getNumCollisionObjects(), 1); // the ground
+        EXPECT_EQ(root->numChildren(), rootChildren);
+        EXPECT_FALSE(scene.sceneManager()->getMovableObjectIterator("Entity").hasMoreElements());
+        EXPECT_TRUE(scene.sceneManager()->getCameras().empty());
+    }
 }
