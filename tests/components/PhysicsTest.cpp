@@ -1,5 +1,6 @@
 #include "components/CollisionGroups.h"
 #include "components/DebugDrawer.h"
+#include "components/MeshStrider.h"
 #include "components/OgreMotionState.h"
 #include "components/PhysicsComponent.h"
 #include "core/GameObject.h"
@@ -383,4 +384,36 @@ TEST(PhysicsBodies, AnAccurateShapeFollowsANewMesh)
               building);
     EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(6, 10, 0), Ogre::Vector3(6, 0.1f, 0), 0),
               nullptr);
+}
+
+TEST(MeshStriderTest, HandsBulletEachSubmeshAndLogsWhatItCannotDoCleanly)
+{
+    ComponentScene scene({"SceneNode", "Mesh"});
+    GameObject* object = scene.prepare(Ogre::Vector3::ZERO, Ogre::Vector3::ZERO);
+    object->setAttribute(AttrMeshName, ComponentScene::twoBoxMesh(Ogre::Vector3(6, 1.5f, 0)), false);
+    scene.registerTo(object, {"SceneNode", "Mesh"});
+    scene.ogre().gameLog().clear();
+    MeshStrider strider(object->getAttribute<Ogre::Entity*>(AttrEntity));
+    // Meshes made in code keep no shadow copies of their buffers.
+    EXPECT_TRUE(scene.ogre().gameLog().contains("MeshStrider: entity without vertex shadow buffer!"));
+    ASSERT_EQ(strider.getNumSubParts(), 2);
+
+    const unsigned char* vertices = nullptr;
+    const unsigned char* indices = nullptr;
+    int vertexCount = 0, stride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType type, indexType;
+    strider.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, type, stride, &indices,
+                                            indexStride, faces, indexType, 1);
+    EXPECT_EQ(faces, 12);
+    EXPECT_EQ(type, PHY_FLOAT);
+    // The second submesh's own vertices: its box stands at x = 6.
+    const float* first = reinterpret_cast<const float*>(vertices);
+    EXPECT_NEAR(first[0], 5.5f, 1e-5f);
+    const unsigned char* again = nullptr;
+    strider.getLockedReadOnlyVertexIndexBase(&again, vertexCount, type, stride, &indices, indexStride,
+                                            faces, indexType, 1);
+    EXPECT_EQ(again, vertices);
+    EXPECT_TRUE(scene.ogre().gameLog().contains(
+        "MeshStrider: tried to lock vertexbuffer without unlocking it first!"));
+    strider.unLockReadOnlyVertexBase(1);
 }
