@@ -11,6 +11,7 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "core/game/GameWiring.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/TestMeshes.h"
 #include "world/InteractionList.h"
@@ -142,6 +143,7 @@ Figures run(int zombies, int boxes, int frames)
 
 int main()
 {
+    installGameWiring();
     std::printf("CPU milliseconds of one update (medians of 580 frames)\n");
     std::printf("zombies  boxes  movement ms  physics+sensing ms  with all avoid beams ms  total ms\n");
     for (int zombies : {100, 200}) {

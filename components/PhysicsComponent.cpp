@@ -8,6 +8,7 @@
 #include "components/MeshStrider.h"
 #include "components/NearestObjectTable.h"
 #include "components/OgreMotionState.h"
+#include "components/PhysicsDispatcher.h"
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
@@ -93,7 +94,7 @@ PhysicsComponent::PhysicsComponent()
     , sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
 {
     configuration_ = new btDefaultCollisionConfiguration();
-    dispatcher_ = new btCollisionDispatcher(configuration_);
+    dispatcher_ = new PhysicsDispatcher(configuration_);
     broadphase_ = new btDbvtBroadphase();
     ghostPairCallback_ = new btGhostPairCallback();
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_);
