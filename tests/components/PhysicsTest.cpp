@@ -417,3 +417,16 @@ TEST(MeshStriderTest, HandsBulletEachSubmeshAndLogsWhatItCannotDoCleanly)
         "MeshStrider: tried to lock vertexbuffer without unlocking it first!"));
     strider.unLockReadOnlyVertexBase(1);
 }
+
+TEST(PhysicsRays, AHitOnAPartReportsItsParent)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* truck = scene.create();
+    GameObject* door = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), COLLISION_PROP,
+                                     GroundCollisionMask);
+    door->setAttribute(AttrPhysicsParentObject, truck, false);
+    scene.registerTo(door, Body);
+    scene.frame();
+    EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(-5, 0.5f, 0), Ogre::Vector3(5, 0.5f, 0), 0),
+              truck);
+}
