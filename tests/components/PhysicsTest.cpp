@@ -422,6 +422,7 @@ TEST(PhysicsRays, AHitOnAPartReportsItsParent)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
     GameObject* truck = scene.create();
+    truck->setAttribute(AttrPosition, Ogre::Vector3(0, 0, 40), false);
     GameObject* door = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), COLLISION_PROP,
                                      GroundCollisionMask);
     door->setAttribute(AttrPhysicsParentObject, truck, false);
