@@ -30,6 +30,7 @@ luabind::scope bindEntity();                // ScriptBindingsComponents.cpp
 luabind::scope bindCameraClasses();         // ScriptBindingsComponents.cpp
 luabind::scope bindSceneNode();             // ScriptBindingsComponents.cpp
 void fillComponentInstanceFields(lua_State* state); // ScriptBindingsComponents.cpp
+luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
