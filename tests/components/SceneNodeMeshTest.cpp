@@ -325,3 +325,20 @@ TEST(SceneRestart, DeletingEveryObjectLeavesTheSceneAsItWas)
         EXPECT_TRUE(scene.sceneManager()->getCameras().empty());
     }
 }
+
+TEST(SceneNodes, ABodyFallingThroughTheFloorLeavesTheWorldAndIsDeleted)
+{
+    ComponentScene scene({"Physics", "SceneNode", "Mesh"});
+    scene.create()->setAttribute(AttrPosition, Ogre::Vector3::ZERO, false); // the hero
+    GameObject* crate = scene.prepare(Ogre::Vector3(3, 0, 0), Ogre::Vector3(0.5f), COLLISION_PROP, 0);
+    crate->setAttribute(AttrPhysicsMass, 1.0f, false);
+    crate->setAttribute(AttrTooltipText, std::string("Crate"), false);
+    scene.registerTo(crate, {"SceneNode", "Mesh", "Physics"});
+    const int id = crate->getID();
+    for (int i = 0; i < 240 && ObjectManager::getSingleton().findObject(id); ++i)
+        scene.frame();
+    EXPECT_EQ(ObjectManager::getSingleton().findObject(id), nullptr);
+    EXPECT_TRUE(scene.ogre().gameLog().contains("Deleted object Crate(ID 1) due to exceeding world limits."));
+    EXPECT_TRUE(scene.ogre().gameLog().containsText("Position on deletion was: 3 -5."));
+    EXPECT_EQ(PhysicsComponent::getWorld()->getNumCollisionObjects(), 1);
+}
