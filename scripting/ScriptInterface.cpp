@@ -27,11 +27,14 @@ static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
     registerScope(state, bindWorldManager());
+    registerScope(state, bindCameraClasses());
     registerScope(state, bindPathManager());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
     registerScope(state, bindWeatherAndSpawning());
+    registerScope(state, bindEntity());
+    registerScope(state, bindSceneNode());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -41,6 +44,7 @@ static void registerClasses(lua_State* state)
 // the ComponentManager with every component of its standard list.
 void fillInstanceFields(lua_State* state)
 {
+    fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     fillWorldInstanceField(state);

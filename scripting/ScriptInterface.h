@@ -29,6 +29,10 @@ luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
 luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp
 void registerMathConstants(lua_State* state); // ScriptBindingsVector.cpp
+luabind::scope bindEntity();                // ScriptBindingsComponents.cpp
+luabind::scope bindCameraClasses();         // ScriptBindingsComponents.cpp
+luabind::scope bindSceneNode();             // ScriptBindingsComponents.cpp
+void fillComponentInstanceFields(lua_State* state); // ScriptBindingsComponents.cpp
 luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
