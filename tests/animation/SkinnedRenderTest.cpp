@@ -78,6 +78,31 @@ struct SkinnedRenderTest : ::testing::Test {
     }
 };
 
+// A vertex program that skins on the GPU with up to four bones a vertex.
+const char* const GpuSkinningSource = R"(#version 120
+uniform vec4 worldMatrix3x4Array[240];
+uniform mat4 viewProj;
+attribute vec4 blendIndices;
+attribute vec4 blendWeights;
+varying vec3 viewNormal;
+varying float viewDepth;
+varying vec2 uv;
+void main()
+{
+    vec3 position = vec3(0.0);
+    for (int i = 0; i < 4; ++i) {
+        int row = int(blendIndices[i]) * 3;
+        position += blendWeights[i] * vec3(dot(worldMatrix3x4Array[row], gl_Vertex),
+                                           dot(worldMatrix3x4Array[row + 1], gl_Vertex),
+                                           dot(worldMatrix3x4Array[row + 2], gl_Vertex));
+    }
+    gl_Position = viewProj * vec4(position, 1.0);
+    viewNormal = gl_Normal;
+    viewDepth = gl_Position.w;
+    uv = gl_MultiTexCoord0.xy;
+}
+)";
+
 // The zombie's albedo in the G-buffer: green above red and blue.
 bool isZombieColour(unsigned p)
 {
@@ -104,11 +129,48 @@ TEST_F(SkinnedRenderTest, PosedCharactersAreDeformedInTheGBuffer)
         play(2.0f);
         const std::vector<unsigned> fallen = render(mode);
         EXPECT_NE(pixelAt(fallen, head), pixelAt(standing, head));
-        if (mode == DeferredShadingSystem::SHOW_COLOUR)
+        if (mode == DeferredShadingSystem::SHOW_COLOUR) {
+            scene.ogre().saveScreenshot("ZombieFallen.png");
             EXPECT_FALSE(isZombieColour(pixelAt(fallen, head))) << std::hex << pixelAt(fallen, head);
+            EXPECT_FALSE(isZombieColour(pixelAt(fallen, chest))) << std::hex << pixelAt(fallen, chest);
+        }
         EXPECT_GT(differing(standing, fallen), 500);
         blend->removeAnimationState("Die");
     }
+}
+
+TEST_F(SkinnedRenderTest, MaterialsSkinningOnTheGpuAreSkinnedInTheGBufferToo)
+{
+    // A material whose own vertex program skins: Ogre then hands the bind
+    // pose and the bone matrices to the GPU instead of skinning in software.
+    Ogre::HighLevelGpuProgramPtr skinning = Ogre::HighLevelGpuProgramManager::getSingleton().createProgram(
+        "Test/SkinningVs", "General", "glsl", Ogre::GPT_VERTEX_PROGRAM);
+    skinning->setSource(GpuSkinningSource);
+    skinning->setSkeletalAnimationIncluded(true);
+    skinning->load();
+    Ogre::GpuProgramParametersSharedPtr params = skinning->getDefaultParameters();
+    params->setNamedAutoConstant("worldMatrix3x4Array", Ogre::GpuProgramParameters::ACT_WORLD_MATRIX_ARRAY_3x4);
+    params->setNamedAutoConstant("viewProj", Ogre::GpuProgramParameters::ACT_VIEWPROJ_MATRIX);
+    Ogre::MaterialPtr material =
+        Ogre::MaterialManager::getSingleton().create("Test/GpuSkinned", "General");
+    Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    pass->setVertexProgram("Test/SkinningVs");
+    pass->setFragmentProgram("DeferredShading/GBuffer/ps");
+    pass->setDiffuse(Ogre::ColourValue(0.35f, 0.6f, 0.25f));
+    place("zombie.mesh", "zombie.skeleton");
+    entity->setMaterial(material);
+    ASSERT_TRUE(entity->isHardwareAnimationEnabled());
+
+    // Poses that leave the root bone alone: drawn in the bind pose, they
+    // would all look the same.
+    blend->setAnimationState("Idle");
+    const std::vector<unsigned> idle = render(DeferredShadingSystem::SHOW_COLOUR);
+    blend->setAnimationState("Walk");
+    blend->setAnimationState("Reach");
+    play(0.4f);
+    const std::vector<unsigned> reaching = render(DeferredShadingSystem::SHOW_COLOUR);
+    scene.ogre().saveScreenshot("ZombieReachGpuSkinned.png");
+    EXPECT_GT(differing(idle, reaching), 300);
 }
 
 TEST_F(SkinnedRenderTest, ScreenshotsDifferAsThePosesDo)
@@ -138,15 +200,12 @@ TEST_F(SkinnedRenderTest, UpperBodyStateOverWalkingLegs)
 {
     place("zombie.mesh", "zombie.skeleton");
     const int colour = DeferredShadingSystem::SHOW_COLOUR;
-    // The raised arms reach out in front (towards -Z, away from the camera
-    // that looks from +Z) at shoulder height; the hanging arms do not.
-    const Ogre::Vector3 hands(0.35f * 25, 1.65f * 25, -0.6f * 25);
+    // The arms rise to reach forward.
     blend->setAnimationState("Walk");
     const std::vector<unsigned> walking = render(colour);
     blend->setAnimationState("Reach");
     const std::vector<unsigned> reaching = render(colour);
     EXPECT_GT(differing(walking, reaching), 100);
-    (void)hands;
     // The legs keep walking: the pose of the legs is the walk's, so a later
     // frame differs below the hips too.
     play(0.8f);
