@@ -188,7 +188,7 @@ TEST_F(SkinnedRenderTest, ScreenshotsDifferAsThePosesDo)
     EXPECT_GT(differing(start, half), 100);
     EXPECT_LT(differing(start, whole), differing(start, half) / 4);
 
-    // A fade between two locomotion states is its own pose.
+    // Strafing takes over the legs at once: another pose.
     blend->setAnimationState("StrafeLeft");
     play(0.2f);
     const std::vector<unsigned> strafe = render(lit);
