@@ -134,7 +134,7 @@ int main()
 
     Ogre::FrameEvent evt;
     evt.timeSinceLastFrame = evt.timeSinceLastEvent = 1.0f / 60.0f;
-    std::printf("%d objects x 3 live states x %d bones (headless, Ogre's pose update not included)\n",
+    std::printf("%d objects x 3 live states x %d bones (headless)\n",
                 Objects, Bones);
     const double steady = medianUs(15, 20, [&] { component.runUpdate(evt); });
     std::printf("  animation component update, no timed state: %.1f us (%.2f us per object)\n",
