@@ -3,7 +3,7 @@
 #include "animation/AnimationStateParser.h"
 #include "animation/BlendManager.h"
 #include "core/GameObject.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 #include <OgreEntity.h>
 #include <OgreMesh.h>
