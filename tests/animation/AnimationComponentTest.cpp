@@ -1,3 +1,4 @@
+#include "PlatformConfig.h"
 #include "animation/AnimationComponent.h"
 #include "animation/AnimationNode.h"
 #include "animation/AnimationStateParser.h"
@@ -5,7 +6,6 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "platform/XmlError.h"
-#include "PlatformConfig.h"
 #include "tests/graphics/FrameEvents.h"
 #include "tests/platform/TestFiles.h"
 #include "tests/support/HeadlessOgre.h"
@@ -15,6 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace Wyrmhollow;
 using namespace Wyrmhollow::Testing;

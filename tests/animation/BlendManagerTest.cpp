@@ -1,6 +1,6 @@
 #include "animation/AnimationNode.h"
-#include "animation/BlendNode.h"
 #include "animation/BlendManager.h"
+#include "animation/BlendNode.h"
 #include "tests/animation/AnimatedEntity.h"
 #include "tests/graphics/FrameEvents.h"
 #include "tests/support/HeadlessOgre.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Wyrmhollow;
 using namespace Wyrmhollow::Testing;

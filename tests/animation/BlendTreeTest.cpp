@@ -7,6 +7,10 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace Wyrmhollow;
 using namespace Wyrmhollow::Testing;
 
