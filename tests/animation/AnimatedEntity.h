@@ -20,6 +20,9 @@ inline Ogre::Entity* createAnimatedEntity(Ogre::SceneManager* sm, const std::str
 {
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create(name + "/Skeleton", "General", true);
+    // Loaded before its bones and animations are made, so that unloading it
+    // at the end deletes them (Ogre unloads only what is loaded).
+    skeleton->load();
     const char* const names[TestBoneCount] = {"Root", "Spine", "ArmL", "ArmR", "LegL", "LegR"};
     const int parents[TestBoneCount] = {-1, Root, Spine, Spine, Root, Root};
     for (int i = 0; i < TestBoneCount; ++i) {
