@@ -6,6 +6,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/LightList.h"
 #include "graphics/ParticleEffectList.h"
+#include "scripting/AnimationScriptOperations.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 #include "world/SpawnList.h"
@@ -96,6 +97,22 @@ int removeAttribute(GameObject& object, int attribute)
     return object.removeAttribute(static_cast<Attribute>(attribute));
 }
 
+// The three script forms of "setAnimationState".
+void setAnimationStateByName(GameObject* self, const std::string& name)
+{
+    setAnimationState(self, name);
+}
+
+void setAnimationStateWithValue(GameObject* self, const std::string& name, float value)
+{
+    setAnimationState(self, name, value);
+}
+
+void setAnimationStateWithMode(GameObject* self, const std::string& name, float value, int mode)
+{
+    setAnimationState(self, name, value, mode);
+}
+
 } // namespace
 
 luabind::scope bindCoreManagers()
@@ -147,7 +164,11 @@ luabind::scope bindGameObject()
         .def("setGameObject", &GameObject::setGameObject)
         .def("setColourValue", &GameObject::setColourValue)
         .def("setSpawnList", &GameObject::setSpawnList, adopt(_3))
-        .def("setTimer", &GameObject::setTimer);
+        .def("setTimer", &GameObject::setTimer)
+        .def("setAnimationState", &setAnimationStateByName)
+        .def("setAnimationState", &setAnimationStateWithValue)
+        .def("setAnimationState", &setAnimationStateWithMode)
+        .def("removeAnimationState", &removeAnimationState);
 }
 
 } // namespace Wyrmhollow
