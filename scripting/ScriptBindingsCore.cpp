@@ -8,6 +8,8 @@
 #include "graphics/ParticleEffectList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
+#include "world/Inventory.h"
+#include "world/WeaponInventory.h"
 
 namespace Wyrmhollow {
 
@@ -83,6 +85,8 @@ luabind::scope bindGameObject()
         .def("getGameObject", &GameObject::getGameObject)
         .def("getEntity", &GameObject::getEntity)
         .def("getCamera", &GameObject::getCamera)
+        .def("getWeaponInventory", &GameObject::getWeaponInventory)
+        .def("getInventory", &GameObject::getInventory)
         .def("getParticleEffectList", &GameObject::getParticleEffectList)
         .def("getLightList", &GameObject::getLightList)
         .def("getTimer", &GameObject::getTimer)
@@ -99,6 +103,7 @@ luabind::scope bindGameObject()
         .def("setVector3AndNotify", &GameObject::setVector3AndNotify)
         .def("setQuaternion", &GameObject::setQuaternion)
         .def("setGameObject", &GameObject::setGameObject)
+        .def("setInventory", &GameObject::setInventory)
         .def("setColourValue", &GameObject::setColourValue)
         .def("setTimer", &GameObject::setTimer);
 }

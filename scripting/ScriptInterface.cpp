@@ -3,6 +3,7 @@
 #include "core/ComponentManager.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
+#include "world/InventoryComponent.h"
 
 namespace Wyrmhollow {
 
@@ -23,6 +24,8 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindInventoryComponent());
+    registerScope(state, bindItems());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
@@ -35,6 +38,8 @@ static void registerClasses(lua_State* state)
 void fillInstanceFields(lua_State* state)
 {
     luabind::object globals = luabind::globals(state);
+    globals["InventoryComponent"]["instance"] =
+        dynamic_cast<InventoryComponent*>(ComponentManager::getSingleton().getComponent("Inventory"));
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
 }

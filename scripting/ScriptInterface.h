@@ -22,6 +22,8 @@ void registerEnumTable(lua_State* state);   // ScriptBindingsEnum.cpp
 luabind::scope bindCoreManagers();          // ScriptBindingsCore.cpp
 luabind::scope bindGameObject();            // ScriptBindingsCore.cpp
 luabind::scope bindInteractions();          // ScriptBindingsInteraction.cpp
+luabind::scope bindItems();                 // ScriptBindingsItems.cpp
+luabind::scope bindInventoryComponent();    // ScriptBindingsItems.cpp
 luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
 luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp
