@@ -1,6 +1,7 @@
 #include "scripting/ScriptInterface.h"
 
 #include "core/ComponentManager.h"
+#include "core/GameComponent.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 #include "world/InventoryComponent.h"
@@ -12,6 +13,19 @@ namespace {
 void registerScope(lua_State* state, luabind::scope scope)
 {
     luabind::module(state)[scope];
+}
+
+// The component of the class under the registry name; null when the
+// registry holds another class or nothing under that name (a test registry
+// of a few components).
+template <typename T>
+T* componentInstance(const std::string& name)
+{
+    for (GameComponent* component : ComponentManager::getSingleton().getComponents()) {
+        if (component->getName() == name)
+            return dynamic_cast<T*>(component);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -38,8 +52,7 @@ static void registerClasses(lua_State* state)
 void fillInstanceFields(lua_State* state)
 {
     luabind::object globals = luabind::globals(state);
-    globals["InventoryComponent"]["instance"] =
-        dynamic_cast<InventoryComponent*>(ComponentManager::getSingleton().getComponent("Inventory"));
+    globals["InventoryComponent"]["instance"] = componentInstance<InventoryComponent>("Inventory");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
 }
