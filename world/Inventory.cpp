@@ -2,6 +2,7 @@
 
 #include "core/Attribute.h"
 #include "core/CurrentGameState.h"
+#include "core/Exceptions.h"
 #include "core/GameObject.h"
 #include "core/GameState.h"
 #include "core/ObjectManager.h"
@@ -31,6 +32,13 @@ std::string displayNameOf(const GameObject* item)
 int typeOf(const GameObject* item)
 {
     return item->getAttribute<int>(AttrItemType);
+}
+
+// Scripts may pass nil: an error for the script, not a crash.
+void requireItem(const GameObject* item, const char* operation)
+{
+    if (!item)
+        throwOgreException(0, std::string(operation) + " needs an item", "Inventory");
 }
 
 } // namespace
@@ -90,6 +98,7 @@ void Inventory::announcePickup(const std::string& name)
 
 void Inventory::pickupItem(GameObject* item, bool)
 {
+    requireItem(item, "pickupItem");
     forgetDeletedItems();
     const int type = typeOf(item);
     if (weapons_ && type == Item_Weapon) {
@@ -119,6 +128,7 @@ void Inventory::pickupItem(GameObject* item, bool)
 
 void Inventory::pickupAndEquipItem(GameObject* item, bool flag)
 {
+    requireItem(item, "pickupAndEquipItem");
     pickupItem(item, flag);
     const int type = typeOf(item);
     if (weapons_ && type == Item_Weapon) {
@@ -153,6 +163,7 @@ GameObject* Inventory::getEquipped(int type)
 
 void Inventory::dropItem(GameObject* item, bool)
 {
+    requireItem(item, "dropItem");
     forgetDeletedItems();
     if (slots_.empty())
         return;
@@ -278,6 +289,7 @@ int Inventory::getItemCount(int slot)
 
 bool Inventory::isItemEquipped(GameObject* item)
 {
+    requireItem(item, "isItemEquipped");
     forgetDeletedItems();
     auto equipped = equipment_.find(typeOf(item));
     if (equipped == equipment_.end())

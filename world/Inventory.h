@@ -17,6 +17,7 @@ class WeaponInventory;
 // scripts move, show and place the items. Weapons and ammunition go to the
 // owner's WeaponInventory when it has one.
 //
+// Operations given a null item throw Ogre's exception (number 0).
 // Items are kept by object id: an item deleted elsewhere (by a script, at the
 // world limit, with all objects) leaves the inventory at the next operation
 // and is never read again. The inventory owns its items: destroying it deletes

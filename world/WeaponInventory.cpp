@@ -1,5 +1,6 @@
 #include "world/WeaponInventory.h"
 
+#include "core/Exceptions.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
@@ -142,6 +143,8 @@ void WeaponInventory::queue(const std::string& action, GameObject* target)
 
 bool WeaponInventory::pickupWeapon(GameObject* item)
 {
+    if (!item)
+        throwOgreException(0, "pickupWeapon needs an item", "WeaponInventory");
     forgetDeletedWeapons();
     const bool wasEmpty = isEmpty();
     WeaponSlot* slot = findSlotByName(item->getAttribute<std::string>(matchAttribute_));

@@ -101,10 +101,15 @@ TEST_F(ItemBindingsTest, TheInventoryComponentIsTheScriptsInstance)
     EXPECT_EQ(host_.text("InventoryComponent.instance == nil"), "false");
 }
 
-TEST_F(ItemBindingsTest, AMissingItemAttributeIsAScriptError)
+TEST_F(ItemBindingsTest, AMissingItemOrItemAttributeIsAScriptError)
 {
     ASSERT_EQ(host_.run("hero = makeHero()"), "");
     const std::string error = host_.run("local bare = ObjectManager.instance:createObject()\n"
                                         "hero:getInventory(enum.AttrInventory):pickupItem(bare, false)");
     EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    for (const char* call : {"pickupItem(nil, false)", "pickupAndEquipItem(nil, true)"}) {
+        const std::string nilError =
+            host_.run(std::string("hero:getInventory(enum.AttrInventory):") + call);
+        EXPECT_NE(nilError.find("needs an item"), std::string::npos) << call << ": " << nilError;
+    }
 }
