@@ -284,39 +284,28 @@ void WeaponInventory::requestReload()
 
 void WeaponInventory::reload()
 {
-    forgetDeletedWeapons();
-    GameObject* weapon = getCurrentWeapon();
-    if (!weapon)
-        return;
-    const int clip = weapon->getAttribute<int>(AttrWeaponClipAmmo);
-    const int size = weapon->getAttribute<int>(AttrWeaponClipSize);
-    AmmoEntry& entry = ammo(bulletTypeOf(weapon));
-    if (entry.count >= size - clip) {
-        weapon->setAttribute(AttrWeaponClipAmmo, size, false);
-        entry.count -= size - clip;
-    } else {
-        weapon->setAttribute(AttrWeaponClipAmmo, clip + entry.count, false);
-        entry.count = 0;
-    }
+    moveAmmoIntoClip(false);
 }
 
 void WeaponInventory::addAmmoToClip()
+{
+    moveAmmoIntoClip(true);
+}
+
+void WeaponInventory::moveAmmoIntoClip(bool oneStep)
 {
     forgetDeletedWeapons();
     GameObject* weapon = getCurrentWeapon();
     if (!weapon)
         return;
     const int clip = weapon->getAttribute<int>(AttrWeaponClipAmmo);
-    const int size = weapon->getAttribute<int>(AttrWeaponClipSize);
-    const int step = std::min(weapon->getAttribute<int>(AttrWeaponReloadAmount), size - clip);
+    const int room = weapon->getAttribute<int>(AttrWeaponClipSize) - clip;
+    const int wanted =
+        oneStep ? std::min(weapon->getAttribute<int>(AttrWeaponReloadAmount), room) : room;
     AmmoEntry& entry = ammo(bulletTypeOf(weapon));
-    if (entry.count >= step) {
-        weapon->setAttribute(AttrWeaponClipAmmo, clip + step, false);
-        entry.count -= step;
-    } else {
-        weapon->setAttribute(AttrWeaponClipAmmo, clip + entry.count, false);
-        entry.count = 0;
-    }
+    const int moved = entry.count >= wanted ? wanted : entry.count;
+    weapon->setAttribute(AttrWeaponClipAmmo, clip + moved, false);
+    entry.count = entry.count >= wanted ? entry.count - wanted : 0;
 }
 
 bool WeaponInventory::clipFull() const

@@ -145,6 +145,9 @@ private:
     AmmoEntry& ammo(unsigned short bulletType);
     void queue(const std::string& action, GameObject* target);
     bool removeOneOfSlot(unsigned index);
+    // Moves rounds of the current weapon's bullet type into its clip: as
+    // many as fit, or one reload step (AttrWeaponReloadAmount) of them.
+    void moveAmmoIntoClip(bool oneStep);
     // A throwable leaves its stack: its bullet type's count falls by 1.
     void takeOffStack(int id);
 
