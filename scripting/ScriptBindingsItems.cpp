@@ -6,6 +6,8 @@
 #include "world/InventoryComponent.h"
 #include "world/WeaponInventory.h"
 
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 luabind::scope bindItems()
