@@ -68,7 +68,9 @@ TEST_F(InventoryComponentTest, RegisteredObjectsGetInventoriesThatLeaveWithTheir
 {
     GameObject* hero = makeHero();
     GameObject* box = objects_.createObject();
+    box->setAttribute(AttrItemPickupRadius, 3.0f, false); // a script's preset wins
     objects_.registerToComponents(box, {"Inventory"});
+    EXPECT_FLOAT_EQ(box->getAttribute<float>(AttrItemPickupRadius), 3.0f);
 
     ASSERT_TRUE(hero->attributeExists(AttrWeaponInventory));
     EXPECT_FLOAT_EQ(hero->getAttribute<float>(AttrItemPickupRadius), 1.2f);
