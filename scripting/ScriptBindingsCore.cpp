@@ -11,6 +11,12 @@
 #include "world/Inventory.h"
 #include "world/WeaponInventory.h"
 
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+#include <OgreTimer.h>
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 namespace {
