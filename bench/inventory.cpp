@@ -2,19 +2,19 @@
 // full weapon bar (all ten slots filled, play state), with the item panel
 // hidden and shown, and how many GUI texts an unchanged frame rewrites.
 #include "core/ComponentManager.h"
-#include "core/CurrentGameState.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
-#include "core/GameState.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
 #include "gui/GUIManager.h"
 #include "gui/TextElement.h"
 #include "tests/support/HeadlessOgre.h"
-#include "world/BulletType.h"
+#include "world/BulletTypes.h"
+#include "world/CurrentGameState.h"
+#include "world/GameStates.h"
 #include "world/Inventory.h"
 #include "world/InventoryComponent.h"
-#include "world/ItemType.h"
+#include "world/ItemTypes.h"
 #include "world/WeaponInventory.h"
 
 #include <OgreFrameListener.h>

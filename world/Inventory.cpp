@@ -1,12 +1,12 @@
 #include "world/Inventory.h"
 
 #include "core/Attribute.h"
-#include "core/CurrentGameState.h"
 #include "core/Exceptions.h"
 #include "core/GameObject.h"
-#include "core/GameState.h"
 #include "core/ObjectManager.h"
 #include "gui/LogDisplayManager.h"
+#include "world/CurrentGameState.h"
+#include "world/GameStates.h"
 #include "world/OwnerInteraction.h"
 #include "world/WeaponInventory.h"
 

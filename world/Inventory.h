@@ -1,5 +1,5 @@
 #pragma once
-#include "world/ItemType.h"
+#include "world/ItemTypes.h"
 
 #include <map>
 #include <string>

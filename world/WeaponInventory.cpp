@@ -4,9 +4,9 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
-#include "world/BulletType.h"
+#include "world/BulletTypes.h"
 #include "world/OwnerInteraction.h"
-#include "world/WeaponClass.h"
+#include "world/WeaponClasses.h"
 
 #include <algorithm>
 

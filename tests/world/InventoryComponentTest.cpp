@@ -1,8 +1,6 @@
 // The inventory component without a window: inventories given and freed with
 // their items, the HUD's layout and rules, and a hero that is missing.
 #include "core/ComponentManager.h"
-#include "core/CurrentGameState.h"
-#include "core/GameState.h"
 #include "core/NotificationService.h"
 #include "core/SettingsStore.h"
 #include "gui/GUIManager.h"
@@ -11,7 +9,9 @@
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
 #include "tests/world/ItemTestObjects.h"
-#include "world/BulletType.h"
+#include "world/BulletTypes.h"
+#include "world/CurrentGameState.h"
+#include "world/GameStates.h"
 #include "world/Inventory.h"
 #include "world/InventoryComponent.h"
 #include "world/WeaponInventory.h"

@@ -1,14 +1,14 @@
 // The item inventory on its own (no component): stacking, equipping,
 // dropping, the hand-over to the weapon inventory and items deleted while held.
-#include "core/CurrentGameState.h"
-#include "core/GameState.h"
 #include "core/NotificationService.h"
 #include "gui/GUIManager.h"
 #include "gui/LogDisplayManager.h"
 #include "gui/TextElement.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/world/ItemTestObjects.h"
-#include "world/BulletType.h"
+#include "world/BulletTypes.h"
+#include "world/CurrentGameState.h"
+#include "world/GameStates.h"
 #include "world/Inventory.h"
 #include "world/WeaponInventory.h"
 

@@ -6,7 +6,7 @@
 #include "core/ObjectManager.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
-#include "world/ItemType.h"
+#include "world/ItemTypes.h"
 
 #include <string>
 #include <vector>

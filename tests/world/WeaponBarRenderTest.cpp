@@ -1,16 +1,16 @@
 // The weapon bar drawn into the game window under Xvfb, checked by pixels
 // and texts.
 #include "core/ComponentManager.h"
-#include "core/CurrentGameState.h"
 #include "core/GameComponent.h"
-#include "core/GameState.h"
 #include "core/NotificationService.h"
 #include "core/SettingsStore.h"
 #include "gui/GUIManager.h"
 #include "gui/TextElement.h"
 #include "tests/support/WindowedOgre.h"
 #include "tests/world/ItemTestObjects.h"
-#include "world/BulletType.h"
+#include "world/BulletTypes.h"
+#include "world/CurrentGameState.h"
+#include "world/GameStates.h"
 #include "world/Inventory.h"
 #include "world/WeaponInventory.h"
 

@@ -5,8 +5,8 @@
 #include "tests/platform/TestFiles.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/world/ItemTestObjects.h"
-#include "world/BulletType.h"
-#include "world/WeaponClass.h"
+#include "world/BulletTypes.h"
+#include "world/WeaponClasses.h"
 #include "world/WeaponInventory.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/CurrentGameState.h"
+#include "world/CurrentGameState.h"
 
-#include "core/GameState.h"
+#include "world/GameStates.h"
 
 namespace Wyrmhollow {
 
