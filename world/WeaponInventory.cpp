@@ -59,7 +59,12 @@ WeaponInventory::WeaponSlot::WeaponSlot(const std::string& name, bool singleItem
 
 GameObject* WeaponInventory::WeaponSlot::back() const
 {
-    return items_.empty() ? nullptr : findItem(items_.back());
+    // Items deleted since the last clean-up are passed over.
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        if (GameObject* item = findItem(*it))
+            return item;
+    }
+    return nullptr;
 }
 
 WeaponInventory::WeaponInventory()

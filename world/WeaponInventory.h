@@ -39,7 +39,7 @@ public:
         bool isInWeaponBar() const { return inWeaponBar_; }
         int getIconWidth() const { return iconWidth_; }
         int getIndex() const { return index_; }
-        // The slot's weapon (its last item), or null when the slot is empty.
+        // The slot's weapon (its last item that still exists), or null.
         GameObject* back() const;
         // The ids of the slot's items, in the order they were added.
         const std::vector<int>& getItemIds() const { return items_; }

@@ -265,7 +265,7 @@ TEST_F(WeaponInventoryTest, TheAmmunitionLineListsEveryBulletTypeInDisplayOrder)
 TEST_F(WeaponInventoryTest, AWeaponDeletedWhileHeldLeavesItsSlot)
 {
     GameObject* pistol = pickup(makeWeapon("Pistol 9mm", BULLET_9MM, 12, 12));
-    pickup(grenade());
+    GameObject* g1 = pickup(grenade());
     GameObject* g2 = pickup(grenade());
     GameObject* saw = pickup(makeWeapon("Chainsaw", BULLET_MELEE, 1, 1));
     const int sawId = saw->getID();
@@ -273,6 +273,7 @@ TEST_F(WeaponInventoryTest, AWeaponDeletedWhileHeldLeavesItsSlot)
     objects_.deleteObject(g2->getID(), false);
 
     EXPECT_EQ(weapons_->getCurrentWeapon(), nullptr);
+    EXPECT_EQ(weapons_->getSpecificWeapon(WEAPON_GRENADE), g1) << "the grenade below the deleted one";
     EXPECT_FALSE(weapons_->canReload());
     weapons_->reload();
     EXPECT_EQ(weapons_->dropWeapon(1), nullptr);
