@@ -1,5 +1,6 @@
 #include "scripting/ScriptInterface.h"
 
+#include "ai/PathManager.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
 #include "core/ObjectManager.h"
@@ -41,6 +42,7 @@ static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
     registerScope(state, bindInventoryComponent());
+    registerScope(state, bindPathManager());
     registerScope(state, bindItems());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
@@ -58,6 +60,7 @@ void fillInstanceFields(lua_State* state)
     globals["InventoryComponent"]["instance"] = componentInstance<InventoryComponent>("Inventory");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
+    globals["PathManager"]["instance"] = &PathManager::getSingleton();
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()
