@@ -12,6 +12,8 @@
 #include "world/SpawnList.h"
 
 #include <luabind/adopt_policy.hpp>
+#include "world/Inventory.h"
+#include "world/WeaponInventory.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -146,6 +148,8 @@ luabind::scope bindGameObject()
         .def("getGameObject", &GameObject::getGameObject)
         .def("getEntity", &GameObject::getEntity)
         .def("getCamera", &GameObject::getCamera)
+        .def("getWeaponInventory", &GameObject::getWeaponInventory)
+        .def("getInventory", &GameObject::getInventory)
         .def("getParticleEffectList", &GameObject::getParticleEffectList)
         .def("getLightList", &GameObject::getLightList)
         .def("getTimer", &GameObject::getTimer)
@@ -162,6 +166,7 @@ luabind::scope bindGameObject()
         .def("setVector3AndNotify", &GameObject::setVector3AndNotify)
         .def("setQuaternion", &GameObject::setQuaternion)
         .def("setGameObject", &GameObject::setGameObject)
+        .def("setInventory", &GameObject::setInventory)
         .def("setColourValue", &GameObject::setColourValue)
         .def("setSpawnList", &GameObject::setSpawnList, adopt(_3))
         .def("setTimer", &GameObject::setTimer)

@@ -2,8 +2,10 @@
 
 #include "ai/PathManager.h"
 #include "core/ComponentManager.h"
+#include "core/GameComponent.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
+#include "world/InventoryComponent.h"
 
 #include <luabind/luabind.hpp>
 
@@ -14,6 +16,19 @@ namespace {
 void registerScope(lua_State* state, luabind::scope scope)
 {
     luabind::module(state)[scope];
+}
+
+// The component of the class under the registry name; null when the
+// registry holds another class or nothing under that name (a test registry
+// of a few components).
+template <typename T>
+T* componentInstance(const std::string& name)
+{
+    for (GameComponent* component : ComponentManager::getSingleton().getComponents()) {
+        if (component->getName() == name)
+            return dynamic_cast<T*>(component);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -28,7 +43,9 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindCoreManagers());
     registerScope(state, bindWorldManager());
     registerScope(state, bindCameraClasses());
+    registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
+    registerScope(state, bindItems());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
@@ -46,6 +63,7 @@ void fillInstanceFields(lua_State* state)
 {
     fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
+    globals["InventoryComponent"]["instance"] = componentInstance<InventoryComponent>("Inventory");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();

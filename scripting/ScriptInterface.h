@@ -25,6 +25,8 @@ luabind::scope bindInteractions();          // ScriptBindingsInteraction.cpp
 luabind::scope bindWorldManager();          // ScriptBindingsWorld.cpp
 luabind::scope bindWeatherAndSpawning();    // ScriptBindingsWorld.cpp
 void fillWorldInstanceField(lua_State* state); // ScriptBindingsWorld.cpp
+luabind::scope bindItems();                 // ScriptBindingsItems.cpp
+luabind::scope bindInventoryComponent();    // ScriptBindingsItems.cpp
 luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
 luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp
