@@ -40,6 +40,8 @@ const std::vector<DefaultSetting>& otherDefaults()
         {"ScreenHeight", "int", 720},
         {"ScreenWidth", "int", 1280},
         {"MusicVolume", "int", 80},
+        // The high-score payload's scramble key; the server must use the same.
+        {"ScorePayloadKey", "string", std::string("WyrmHollowScores")},
     };
     return settings;
 }

@@ -26,6 +26,7 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
+    registerScope(state, bindScoreClasses());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -37,12 +38,16 @@ void fillInstanceFields(lua_State* state)
     luabind::object globals = luabind::globals(state);
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
+    fillScoreInstanceFields(state);
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()
 {
     return {
-        {"globals", [](lua_State* state) { registerScope(state, bindGlobalFunctions()); }},
+        {"globals", [](lua_State* state) {
+             registerScope(state, bindGlobalFunctions());
+             registerScope(state, bindScoreGlobals());
+         }},
         {"enum", &registerEnumTable},
         {"classes", &registerClasses},
         {"constants", &registerMathConstants},

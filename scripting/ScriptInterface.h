@@ -29,6 +29,9 @@ void registerMathConstants(lua_State* state); // ScriptBindingsVector.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
+luabind::scope bindScoreGlobals();          // ScriptBindingsScore.cpp
+luabind::scope bindScoreClasses();          // ScriptBindingsScore.cpp
+void fillScoreInstanceFields(lua_State* state); // ScriptBindingsScore.cpp
 
 // The number of constants in the table "enum".
 int enumConstantCount();
