@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <string>
@@ -300,4 +301,37 @@ TEST(HighScoreRequests, WriteCallbackCapsTheReply)
     EXPECT_EQ(manager.writeCallback("0123456789", 2, 5), 10u);
     EXPECT_EQ(manager.writeCallback("a", 1, 1), 0u);
     EXPECT_EQ(manager.writeCallback("a", static_cast<size_t>(-1), 2), 0u);
+}
+
+TEST(ScoreReply, TruncatedAndMutatedRepliesStayWellFormed)
+{
+    const std::string reply = "4\r\n2;900\nAnn;900;2\nBob;500;4\nCy;450;5\n<END>\nLate;1;1\n";
+    std::vector<std::string> bodies;
+    for (size_t length = 0; length <= reply.size(); ++length)
+        bodies.push_back(reply.substr(0, length));
+    const std::string replacements{'\0', ';', '\n', '\r', '-', '9', '\xff', ' '};
+    for (size_t i = 0; i < reply.size(); ++i) {
+        for (char c : replacements) {
+            std::string mutated = reply;
+            mutated[i] = c;
+            bodies.push_back(mutated);
+        }
+        bodies.push_back(reply.substr(0, i) + reply.substr(i + 1));
+    }
+    bodies.push_back(std::string(HighScoreManager::MaxReplyBytes, ';'));
+    bodies.push_back(std::string(HighScoreManager::MaxReplyBytes, '\n'));
+
+    for (const std::string& body : bodies) {
+        const RankInfo info = HighScoreManager::parseScoreReply(body, "Hero", 100);
+        EXPECT_EQ(info.current.name, "Hero");
+        EXPECT_EQ(info.current.score, 100);
+        EXPECT_EQ(info.best.name, "Hero");
+        for (size_t i = 0; i < info.neighbours.size(); ++i) {
+            const auto& row = info.neighbours[i];
+            EXPECT_EQ(row.name.find_first_of(";\n"), std::string::npos) << body;
+            if (i > 0)
+                EXPECT_GE(info.neighbours[i - 1].rank, row.rank) << body;
+        }
+        EXPECT_LE(info.neighbours.size(), std::count(body.begin(), body.end(), '\n') + 1u) << body;
+    }
 }
