@@ -131,14 +131,16 @@ void HighScoreComponent::update(const Ogre::FrameEvent& evt)
 
 void HighScoreComponent::updateLiveRanking(const Ogre::FrameEvent& evt)
 {
+    // A finished ranking is taken before anything new is posted: a result
+    // is never discarded by the next submission.
+    if (takeResult(1))
+        applyRankings();
     if (submitTimer_ > 0)
         submitTimer_ -= static_cast<int>(evt.timeSinceLastFrame * 1000.0f);
-    if (submitTimer_ < 1 && !isPosted()) {
+    if (submitTimer_ < 1 && !isBusy()) {
         postSubmissions();
         submitTimer_ = SubmitIntervalMilliseconds;
     }
-    if (takeResult(1))
-        applyRankings();
 }
 
 void HighScoreComponent::postSubmissions()
@@ -190,7 +192,7 @@ void HighScoreComponent::updateVersionQuery()
             listener_->setServerText(versionReply_);
         return;
     }
-    if (isPosted())
+    if (isBusy())
         return;
     // The hook runs outside the mutex; only this thread posts, so nothing is
     // posted meanwhile.
@@ -214,7 +216,7 @@ void HighScoreComponent::updateMessageOfTheDay()
             listener_->setMessageOfTheDay(messageOfTheDay_);
         return;
     }
-    if (!messageOfTheDay_.empty() || isPosted())
+    if (!messageOfTheDay_.empty() || isBusy())
         return;
     Job job = newJob(3);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -250,10 +252,10 @@ bool HighScoreComponent::takeResult(int kind)
     return resultKind_ == kind;
 }
 
-bool HighScoreComponent::isPosted()
+bool HighScoreComponent::isBusy()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return posted_;
+    return posted_ || resultReady_;
 }
 
 void HighScoreComponent::workerMain()

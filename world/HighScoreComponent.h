@@ -102,7 +102,8 @@ private:
     // True when a result of this kind is ready; a result of another kind is
     // dropped.
     bool takeResult(int kind);
-    bool isPosted();
+    // A request is posted or its result has not been taken yet.
+    bool isBusy();
     Job newJob(int kind) const;
 
     // The worker thread: waits for a posted job (no polling), runs it

@@ -185,6 +185,23 @@ TEST_F(HighScoreComponentTest, SubmitNowSubmitsAtTheNextUpdate)
     EXPECT_EQ(server_.requests().at(0).fields.at("score"), "0");
 }
 
+TEST_F(HighScoreComponentTest, ARankingIsNeverDiscardedByTheNextSubmission)
+{
+    // Submissions asked for in every frame, as at the end of a game: each
+    // finished ranking still reaches the record before the next one goes out.
+    component_->setRequest(1);
+    GameObject* hero = registeredHero();
+    hero->setAttribute(AttrLiveRankUpdated, false, false);
+    ASSERT_TRUE(pumpUntil([&] {
+        component_->submitNow();
+        return hero->getAttribute<bool>(AttrLiveRankUpdated) || server_.requests().size() >= 5;
+    }));
+    EXPECT_TRUE(hero->getAttribute<bool>(AttrLiveRankUpdated));
+    // The first reply arrives before the second submission finishes.
+    EXPECT_LE(server_.requests().size(), 2u);
+    EXPECT_EQ(record(hero).current.rank, 4);
+}
+
 TEST_F(HighScoreComponentTest, WithNoObjectTheAttemptStillRestartsTheTimer)
 {
     component_->setRequest(1);
