@@ -17,6 +17,8 @@ namespace Wyrmhollow {
 namespace {
 
 constexpr int SubmitIntervalMilliseconds = 5000;
+// The default of the "ScorePayloadKey" setting (SettingsStore), for a store
+// that was never loaded.
 const char* const DefaultPayloadKey = "WyrmHollowScores";
 
 // A text setting, or the fallback when it is missing or not a text.
