@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "core/game/GameWiring.h"
 
 #include <OgreFrameListener.h>
 
@@ -154,6 +155,7 @@ void deleteAll()
 
 int main()
 {
+    installGameWiring();
     std::vector<GameComponent*> components;
     for (const std::string& name : ComponentNames)
         components.push_back(new BenchComponent(name));

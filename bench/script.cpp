@@ -3,8 +3,9 @@
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/ObjectManager.h"
-#include "scripting/Log.h"
+#include "core/game/GameWiring.h"
 #include "scripting/ScriptComponent.h"
 #include "scripting/ScriptManager.h"
 #include "world/Interaction.h"
@@ -56,6 +57,7 @@ double perCall(int rounds, int calls, const std::function<void()>& call)
 
 int main()
 {
+    installGameWiring();
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "wh-bench-script";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "bench.out") << benchScripts;

@@ -1,61 +1,19 @@
 #include "core/ComponentManager.h"
 
-#include "ai/BehaviourComponent.h"
-#include "ai/PathComponent.h"
-#include "animation/AnimationComponent.h"
-#include "components/AudioComponent.h"
-#include "components/CameraComponent.h"
-#include "components/HealthComponent.h"
-#include "components/KeyboardControlComponent.h"
-#include "components/LightComponent.h"
-#include "components/MeshComponent.h"
-#include "components/MouseControlComponent.h"
-#include "components/MovementComponent.h"
-#include "components/ParticleEffectComponent.h"
-#include "components/PhysicsComponent.h"
-#include "components/ProjectileComponent.h"
-#include "components/SceneNodeComponent.h"
 #include "core/Exceptions.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
-#include "scripting/ScriptComponent.h"
-#include "world/HighScoreComponent.h"
-#include "world/InventoryComponent.h"
-#include "world/SpawnComponent.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace Wyrmhollow {
 
-namespace {
-
-// The nineteen components, created one after the other in update order
-// (several constructors do real work, so the order matters).
-void createStandardComponents(std::vector<GameComponent*>& components)
+void ComponentManager::setStandardComponents(std::vector<ComponentFactory> factories)
 {
-    components.push_back(new KeyboardControlComponent());
-    components.push_back(new MovementComponent());
-    components.push_back(new PhysicsComponent());
-    components.push_back(new MouseControlComponent());
-    components.push_back(new SpawnComponent());
-    components.push_back(new CameraComponent());
-    components.push_back(new ParticleEffectComponent());
-    components.push_back(new ProjectileComponent());
-    components.push_back(new AudioComponent());
-    components.push_back(new HealthComponent());
-    components.push_back(new InventoryComponent());
-    components.push_back(new PathComponent());
-    components.push_back(new HighScoreComponent());
-    components.push_back(new ScriptComponent());
-    components.push_back(new SceneNodeComponent());
-    components.push_back(new BehaviourComponent());
-    components.push_back(new MeshComponent());
-    components.push_back(new LightComponent());
-    components.push_back(new AnimationComponent());
+    standardComponents_ = std::move(factories);
 }
-
-} // namespace
 
 ComponentManager& ComponentManager::createSingleton(std::vector<GameComponent*> components)
 {
@@ -69,7 +27,8 @@ ComponentManager::ComponentManager()
     : components_(new std::vector<GameComponent*>())
 {
     try {
-        createStandardComponents(*components_);
+        for (ComponentFactory factory : standardComponents_)
+            components_->push_back(factory());
     } catch (...) {
         // A constructor failed: free the components built before it.
         for (GameComponent* component : *components_)

@@ -21,12 +21,25 @@ class ComponentManager : public Singleton<ComponentManager>
     friend class Singleton<ComponentManager>;
 
 public:
-    // getSingleton's first call creates the nineteen components.
-    // Installs an instance that owns the given components instead of the
-    // nineteen (programs that run without a render window). Throws
+    // Constructs one component (a plain `new`).
+    using ComponentFactory = GameComponent* (*)();
+
+    // The components that the default constructor builds, in this order.
+    // The game's wiring (installGameWiring in core/game/GameWiring.h) hands
+    // over the nineteen before anything creates the manager; until then the
+    // list is empty and a default-constructed manager holds no components.
+    static void setStandardComponents(std::vector<ComponentFactory> factories);
+
+    // getSingleton's first call creates the manager and with it every
+    // component of the standard list (several constructors do real work).
+    // createSingleton installs an instance that owns the given components
+    // instead (programs that run without a render window). Throws
     // std::logic_error when an instance exists already.
     static ComponentManager& createSingleton(std::vector<GameComponent*> components);
 
+    // Constructs the standard components one after the other; when one
+    // constructor throws, those built before it are freed and the exception
+    // passes on.
     ComponentManager();
     explicit ComponentManager(std::vector<GameComponent*> components);
     virtual ~ComponentManager();
@@ -50,6 +63,7 @@ public:
 
 private:
     std::vector<GameComponent*>* components_;
+    inline static std::vector<ComponentFactory> standardComponents_;
 };
 
 } // namespace Wyrmhollow

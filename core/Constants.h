@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide values that exist before start-up runs.
+// Process-wide constants that exist before start-up runs.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -16,13 +16,6 @@ extern const std::string MediaArchiveDigest;
 // The code points of the GUI font's glyphs: one range, 32 to 166.
 using CodePointRange = std::pair<std::uint32_t, std::uint32_t>;
 extern const std::vector<CodePointRange> GuiCodePointRanges;
-
-// The light shader source texts, empty until first read.
-extern std::string LightShaderSourceHlsl;
-extern std::string LightShaderSourceGlsl;
-
-// The high-score server's base address; empty until a script sets it.
-extern std::string HighScoreServerAddress;
 
 // Animation groups with a meaning of their own in blending.
 extern const std::string BlendModeExclusive;   // "Exclusive"

@@ -1,8 +1,8 @@
 #include "core/GameComponent.h"
 
 #include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/QuietLog.h"
-#include "scripting/Log.h"
 
 namespace Wyrmhollow {
 

@@ -1,16 +1,32 @@
 #include "core/ObjectManager.h"
 
+#include "core/Attribute.h"
 #include "core/ComponentManager.h"
+#include "core/CreateScriptCaller.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
-#include "scripting/Log.h"
-#include "scripting/ScriptManager.h"
-#include "world/InteractionList.h"
+#include "core/InteractionListFactory.h"
+#include "core/Log.h"
+
+#include <boost/any.hpp>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Wyrmhollow {
+
+void ObjectManager::setCreateScriptCaller(CreateScriptCaller* caller)
+{
+    createScriptCaller_ = caller;
+}
+
+void ObjectManager::setInteractionListFactory(InteractionListFactory* factory)
+{
+    interactionListFactory_ = factory;
+}
 
 ObjectManager::ObjectManager()
     : nextId_(0)
@@ -27,14 +43,20 @@ ObjectManager::~ObjectManager()
 GameObject* ObjectManager::createObject()
 {
     GameObject* object = new GameObject(nextId_++);
-    object->setAttribute(AttrInteractionList, new InteractionList(), false);
+    if (interactionListFactory_)
+        object->setAttribute(AttrInteractionList, interactionListFactory_->createInteractionList(),
+                             false);
     (*objects_)[object->getID()] = object;
     return object;
 }
 
 GameObject* ObjectManager::createObject(const std::string& type)
 {
-    return ScriptManager::getSingleton()->callCreateScript(type);
+    if (!createScriptCaller_) {
+        log("No script host to call 'Create_" + type + "'");
+        return nullptr;
+    }
+    return createScriptCaller_->callCreateScript(type);
 }
 
 GameObject* ObjectManager::getObject(int id)
@@ -105,7 +127,8 @@ void ObjectManager::destroyObject(int id)
             interactions = *list;
     }
     delete object;
-    delete interactions;
+    if (interactions && interactionListFactory_)
+        interactionListFactory_->destroyInteractionList(interactions);
 }
 
 void ObjectManager::processDeferredDeletions(const Ogre::FrameEvent&)

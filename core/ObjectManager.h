@@ -10,7 +10,10 @@ struct FrameEvent;
 
 namespace Wyrmhollow {
 
+class CreateScriptCaller;
 class GameObject;
+class InteractionList;
+class InteractionListFactory;
 
 // Owns every game object by id. Ids count up from 0 and restart only after
 // deleteAllObjects.
@@ -25,10 +28,19 @@ public:
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
 
-    // A bare object with the next id and an empty InteractionList.
+    // The ways up to the layers above the object model, set by the game's
+    // wiring (installGameWiring in core/game/GameWiring.h): the caller of
+    // "Create_" scripts and the interaction-list factory. Both must outlive
+    // every object they serve; null leaves a seam unset.
+    static void setCreateScriptCaller(CreateScriptCaller* caller);
+    static void setInteractionListFactory(InteractionListFactory* factory);
+
+    // A bare object with the next id and an empty InteractionList (none when
+    // no interaction-list factory is set).
     GameObject* createObject();
     // The object that the script function "Create_" + type returns (null on
-    // failure).
+    // failure). Without a caller of "Create_" scripts, logs
+    // "No script host to call 'Create_<type>'" and gives null.
     GameObject* createObject(const std::string& type);
 
     // The object, or null after logging "Invalid object id '<id>'".
@@ -59,6 +71,9 @@ private:
     int nextId_;
     std::map<int, GameObject*>* objects_;
     std::vector<int> deferredDeletions_;
+
+    inline static CreateScriptCaller* createScriptCaller_ = nullptr;
+    inline static InteractionListFactory* interactionListFactory_ = nullptr;
 };
 
 } // namespace Wyrmhollow

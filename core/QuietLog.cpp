@@ -1,6 +1,6 @@
 #include "core/QuietLog.h"
 
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 #include <OgreLogManager.h>
 

@@ -5,7 +5,9 @@ namespace Wyrmhollow {
 // Lazily created process-wide instance of a manager: `getSingleton` creates it
 // on first use, `destroySingleton` removes it (the next use creates a new one).
 // A manager derives from Singleton<Manager> and, when its constructor is not
-// public, declares `friend class Singleton<Manager>;`.
+// public, declares `friend class Singleton<Manager>;`. A manager whose
+// creation does more than set itself up (creates other managers, needs Ogre
+// objects to exist) says so in its class comment.
 template <class T>
 class Singleton
 {

@@ -2,6 +2,9 @@
 
 #include "graphics/LightGeometry.h"
 
+#include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
+
 namespace Wyrmhollow {
 
 AmbientLight::AmbientLight()

@@ -2,6 +2,16 @@
 
 #include "core/GlobalSceneManager.h"
 
+#include <OgreException.h>
+#include <OgreManualObject.h>
+#include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreRenderOperation.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreTechnique.h>
+
 namespace Wyrmhollow {
 
 namespace {

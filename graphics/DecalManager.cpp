@@ -2,6 +2,8 @@
 
 #include "graphics/MeshDecal.h"
 
+#include <OgreRoot.h>
+
 namespace Wyrmhollow {
 
 DecalManager::DecalManager()

@@ -15,7 +15,8 @@ namespace Wyrmhollow {
 class MeshDecal;
 
 // The decals that scripts lay on the ground; at most 99 at once, the oldest
-// dropped first.
+// dropped first. getSingleton's first call binds it to the scene manager
+// "SceneManager", which must exist by then.
 class DecalManager : public Singleton<DecalManager>
 {
     friend class Singleton<DecalManager>;

@@ -5,6 +5,18 @@
 #include "graphics/LightMaterialGenerator.h"
 #include "graphics/PointLight.h"
 
+#include <OgreCamera.h>
+#include <OgreCompositor.h>
+#include <OgreCompositorChain.h>
+#include <OgreCompositorInstance.h>
+#include <OgreCompositorManager.h>
+#include <OgreLogManager.h>
+#include <OgrePass.h>
+#include <OgreRenderTarget.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreTechnique.h>
+
 namespace Wyrmhollow {
 
 namespace {

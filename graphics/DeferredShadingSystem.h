@@ -24,7 +24,9 @@ class PointLight;
 // Controls the deferred shading of the main camera's viewport: installs the
 // four deferred-shading compositors, selects the active one, owns the ambient
 // light and every point light, and binds the G-buffer textures of the active
-// compositor to every light material.
+// compositor to every light material. getSingleton's first call needs the
+// scene manager "SceneManager" and creates the light-material generator and
+// the G-buffer scheme handler (registered with Ogre's material manager).
 class DeferredShadingSystem : public Singleton<DeferredShadingSystem>,
                               public Ogre::RenderTargetListener,
                               public Ogre::Viewport::Listener

@@ -1,5 +1,9 @@
 #include "graphics/GBufferSchemeHandler.h"
 
+#include <OgreMaterial.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+
 namespace Wyrmhollow {
 
 const char* const GBufferSchemeHandler::SchemeName = "GBuffer";

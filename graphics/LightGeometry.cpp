@@ -1,5 +1,17 @@
 #include "graphics/LightGeometry.h"
 
+#include <OgreHardwareBuffer.h>
+#include <OgreHardwareBufferManager.h>
+#include <OgreHardwareIndexBuffer.h>
+#include <OgreHardwareVertexBuffer.h>
+#include <OgreMath.h>
+#include <OgrePrerequisites.h>
+#include <OgreRenderOperation.h>
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
 namespace Wyrmhollow {
 
 namespace {

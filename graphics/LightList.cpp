@@ -2,6 +2,8 @@
 
 #include "graphics/WHLight.h"
 
+#include <OgreRoot.h>
+
 namespace Wyrmhollow {
 
 LightList::LightList(GameObject* owner)

@@ -2,6 +2,12 @@
 
 #include "graphics/LightMaterialGenerator.h"
 
+#include <OgreException.h>
+#include <OgreHighLevelGpuProgram.h>
+#include <OgreHighLevelGpuProgramManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
+
 namespace Wyrmhollow {
 
 LightMaterialGeneratorImpl::LightMaterialGeneratorImpl(const std::string& baseName)

@@ -1,5 +1,10 @@
 #include "graphics/LightShaderSource.h"
 
+#include <OgreDataStream.h>
+#include <OgreResourceGroupManager.h>
+
+#include <string>
+
 namespace Wyrmhollow {
 
 const std::string& readShaderSource(const std::string& resourceName, std::string& cache)

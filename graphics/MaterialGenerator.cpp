@@ -1,5 +1,9 @@
 #include "graphics/MaterialGenerator.h"
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+
 #include <iostream>
 
 namespace Wyrmhollow {

@@ -1,5 +1,11 @@
 #include "graphics/MeshDecal.h"
 
+#include <OgreManualObject.h>
+#include <OgreRenderOperation.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
 namespace Wyrmhollow {
 
 namespace {

@@ -2,6 +2,14 @@
 
 #include "core/GameObject.h"
 
+#include <OgreEntity.h>
+#include <OgreFrameListener.h>
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
 namespace Wyrmhollow {
 
 namespace {

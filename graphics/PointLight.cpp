@@ -3,6 +3,9 @@
 #include "graphics/LightGeometry.h"
 #include "graphics/LightMaterialGenerator.h"
 
+#include <OgreCamera.h>
+#include <OgreNode.h>
+
 namespace Wyrmhollow {
 
 PointLight::PointLight(MaterialGenerator* generator, float radius, bool fullScreenQuad)

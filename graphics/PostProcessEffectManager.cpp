@@ -2,6 +2,11 @@
 
 #include "core/Exceptions.h"
 
+#include <OgreCompositorChain.h>
+#include <OgreCompositorInstance.h>
+#include <OgreCompositorManager.h>
+#include <OgreLogManager.h>
+
 namespace Wyrmhollow {
 
 PostProcessEffectManager::PostProcessEffectManager()

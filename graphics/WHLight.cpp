@@ -5,6 +5,11 @@
 #include "graphics/DeferredShadingSystem.h"
 #include "graphics/PointLight.h"
 
+#include <OgreEntity.h>
+#include <OgreFrameListener.h>
+#include <OgreRoot.h>
+#include <OgreSceneNode.h>
+
 namespace Wyrmhollow {
 
 namespace {

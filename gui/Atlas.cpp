@@ -4,6 +4,22 @@
 #include "gui/AtlasItem.h"
 #include "gui/FontDescription.h"
 
+#include <OgreCommon.h>
+#include <OgreException.h>
+#include <OgreHardwareBuffer.h>
+#include <OgreHardwarePixelBuffer.h>
+#include <OgreLogManager.h>
+#include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreStringConverter.h>
+#include <OgreTechnique.h>
+#include <OgreTexture.h>
+#include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
+#include <OgreTimer.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>

@@ -5,6 +5,18 @@
 #include "gui/AtlasGlyphEntry.h"
 #include "gui/CanvasFill.h"
 
+#include <OgreHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreNode.h>
+#include <OgreRenderQueue.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderTarget.h>
+#include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
 #include <cstring>
 #include <type_traits>
 

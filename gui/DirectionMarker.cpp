@@ -7,6 +7,9 @@
 #include "gui/TextAlignment.h"
 #include "gui/TextElement.h"
 
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+
 #include <cmath>
 
 namespace Wyrmhollow {

@@ -4,6 +4,8 @@
 #include "gui/AtlasItem.h"
 #include "gui/FontDescription.h"
 
+#include <OgreException.h>
+#include <OgreResourceGroupManager.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

@@ -18,7 +18,8 @@ struct ImageElement;
 
 // The one place through which the game puts named texts and pictures on the
 // screen. Elements live for the whole process; each init gives the canvases
-// new atlases and canvases under the current scene manager.
+// new atlases and canvases under the current scene manager. getSingleton's
+// first call creates the text and picture canvases (drawn only after init).
 class GUIManager : public Singleton<GUIManager>
 {
     friend class Singleton<GUIManager>;

@@ -6,6 +6,8 @@
 #include "gui/FontDescription.h"
 #include "gui/ImageElement.h"
 
+#include <OgreResourceGroupManager.h>
+
 namespace Wyrmhollow {
 
 namespace {

@@ -19,6 +19,9 @@ public:
     // Milliseconds of a running clock; the log measures its waits with it.
     using Clock = std::function<std::uint64_t()>;
 
+    // The process-wide log, created on first use. Creating it also creates
+    // the GUIManager (with its text and picture canvases) when none exists,
+    // and the five screen texts the log shows its lines in.
     static LogDisplayManager* getSingleton();
 
     // A log on the given clock (by default its own Ogre timer).

@@ -7,6 +7,8 @@
 #include "gui/TextAlignment.h"
 #include "gui/TextElement.h"
 
+#include <OgreResourceGroupManager.h>
+
 namespace Wyrmhollow {
 
 namespace {

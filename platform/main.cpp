@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "core/game/Startup.h"
 
 // The command line is ignored.
 int main()

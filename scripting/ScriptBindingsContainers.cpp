@@ -1,6 +1,10 @@
 // The text and text-list containers for scripts.
 #include "scripting/ScriptInterface.h"
 
+#include <luabind/luabind.hpp>
+
+#include <string>
+
 namespace Wyrmhollow {
 
 namespace {

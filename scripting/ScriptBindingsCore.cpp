@@ -9,6 +9,12 @@
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+#include <OgreTimer.h>
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 namespace {

@@ -1,8 +1,11 @@
 // The table "enum": the integer constants the scripts read by name.
-#include "core/Attribute.h"
+#include "scripting/ScriptEnumGroups.h"
 #include "scripting/ScriptInterface.h"
 
-#include <iterator>
+#include <lua.hpp>
+
+#include <string>
+#include <vector>
 
 namespace Wyrmhollow {
 
@@ -10,290 +13,48 @@ namespace {
 
 struct EnumConstant
 {
-    const char* name;
+    std::string name;
     int value;
 };
 
+#define WH_ENUM_TABLE_ENTRY(name, value) {#name, static_cast<int>(value)},
+#define WH_ENUM_TABLE_GROUP(list, prefix) appendGroup(constants, prefix, {list(WH_ENUM_TABLE_ENTRY)});
+
+void appendGroup(std::vector<EnumConstant>& constants, const std::string& prefix,
+                 std::vector<EnumConstant> group)
+{
+    for (EnumConstant& constant : group)
+        constants.push_back({prefix + constant.name, constant.value});
+}
+
 // In registration order.
-const EnumConstant enumConstants[] = {
-    // Interaction sides
-    {"InteractionSource", 0},
-    {"InteractionTarget", 1},
-    // Attributes: the engine enumeration itself.
-    {"AttrGameObjectName", AttrGameObjectName},
-    {"AttrDisplayName", AttrDisplayName},
-    {"AttrObjectType", AttrObjectType},
-    {"AttrSceneNode", AttrSceneNode},
-    {"AttrScaling", AttrScaling},
-    {"AttrPosition", AttrPosition},
-    {"AttrOrientation", AttrOrientation},
-    {"AttrEntity", AttrEntity},
-    {"AttrEntitySceneNode", AttrEntitySceneNode},
-    {"AttrEntityOrientation", AttrEntityOrientation},
-    {"AttrMeshName", AttrMeshName},
-    {"AttrMeshGroup", AttrMeshGroup},
-    {"AttrMeshVisible", AttrMeshVisible},
-    {"AttrMaterialName", AttrMaterialName},
-    {"AttrBehaviourTreeStack", AttrBehaviourTreeStack},
-    {"AttrNewBehaviourTree", AttrNewBehaviourTree},
-    {"AttrSteeringVector", AttrSteeringVector},
-    {"AttrSteeringOrders", AttrSteeringOrders},
-    {"AttrWanderDirection", AttrWanderDirection},
-    {"AttrCloseToTarget", AttrCloseToTarget},
-    {"AttrVelocity", AttrVelocity},
-    {"AttrTargetSpeed", AttrTargetSpeed},
-    {"AttrWalkingSpeed", AttrWalkingSpeed},
-    {"AttrRunningSpeed", AttrRunningSpeed},
-    {"AttrKeyboardControlScheme", AttrKeyboardControlScheme},
-    {"AttrMouseControlScheme", AttrMouseControlScheme},
-    {"AttrScriptPrefix", AttrScriptPrefix},
-    {"AttrInteractionList", AttrInteractionList},
-    {"AttrPhysicsGhostObject", AttrPhysicsGhostObject},
-    {"AttrQueryRadius", AttrQueryRadius},
-    {"AttrPhysicsRigidBody", AttrPhysicsRigidBody},
-    {"AttrPhysicsCollisionObject", AttrPhysicsCollisionObject},
-    {"AttrParticleEffectList", AttrParticleEffectList},
-    {"AttrCamera", AttrCamera},
-    {"AttrCameraNode", AttrCameraNode},
-    {"AttrCameraNodeOffset", AttrCameraNodeOffset},
-    {"AttrCameraYaw", AttrCameraYaw},
-    {"AttrCameraYawNode", AttrCameraYawNode},
-    {"AttrCameraPitch", AttrCameraPitch},
-    {"AttrCameraPitchNode", AttrCameraPitchNode},
-    {"AttrCameraRoll", AttrCameraRoll},
-    {"AttrCameraRollNode", AttrCameraRollNode},
-    {"AttrAnimationName", AttrAnimationName},
-    {"AttrAnimationLoop", AttrAnimationLoop},
-    {"AttrAnimationEnabled", AttrAnimationEnabled},
-    {"AttrAnimationReverse", AttrAnimationReverse},
-    {"AttrAnimationSpeed", AttrAnimationSpeed},
-    {"AttrAnimationResetToDefault", AttrAnimationResetToDefault},
-    {"AttrAnimationEnded", AttrAnimationEnded},
-    {"AttrAnimationBlendManager", AttrAnimationBlendManager},
-    {"AttrCollidedObject", AttrCollidedObject},
-    {"AttrCollisionType", AttrCollisionType},
-    {"AttrCollidesWith", AttrCollidesWith},
-    {"AttrProjectileCollidesWith", AttrProjectileCollidesWith},
-    {"AttrProjectileDirection", AttrProjectileDirection},
-    {"AttrTargetScriptList", AttrTargetScriptList},
-    {"AttrIsInterestedOfNearestGameObjects", AttrIsInterestedOfNearestGameObjects},
-    {"AttrNearestGameObjects", AttrNearestGameObjects},
-    {"AttrAvoidBeamEnabled", AttrAvoidBeamEnabled},
-    {"AttrAvoidBeamHits", AttrAvoidBeamHits},
-    {"AttrDestroyRadius", AttrDestroyRadius},
-    {"AttrSpawnRate", AttrSpawnRate},
-    {"AttrSpawnRadius", AttrSpawnRadius},
-    {"AttrSpawnTypes", AttrSpawnTypes},
-    {"AttrSpawnEnabled", AttrSpawnEnabled},
-    {"AttrSpawnDimensionX", AttrSpawnDimensionX},
-    {"AttrSpawnDimensionZ", AttrSpawnDimensionZ},
-    {"AttrSpawnEnabledRadius", AttrSpawnEnabledRadius},
-    {"AttrSpawnDisabledRadius", AttrSpawnDisabledRadius},
-    {"AttrSpawnIsControlledByWorldManager", AttrSpawnIsControlledByWorldManager},
-    {"AttrSpawnDebugCircles", AttrSpawnDebugCircles},
-    {"AttrSpawnShowDebugCircles", AttrSpawnShowDebugCircles},
-    {"AttrSpawnMaxLocalSpawnCount", AttrSpawnMaxLocalSpawnCount},
-    {"AttrSpawnMaxGlobalSpawnCount", AttrSpawnMaxGlobalSpawnCount},
-    {"AttrSpawnList", AttrSpawnList},
-    {"AttrSpawnId", AttrSpawnId},
-    {"AttrProjectileSpeed", AttrProjectileSpeed},
-    {"AttrIsControlledByPhysics", AttrIsControlledByPhysics},
-    {"AttrPhysicsApplyImpulse", AttrPhysicsApplyImpulse},
-    {"AttrPhysicsApplyTorque", AttrPhysicsApplyTorque},
-    {"AttrPhysicsCharacterController", AttrPhysicsCharacterController},
-    {"AttrPhysicsMass", AttrPhysicsMass},
-    {"AttrPhysicsIsKinematicBody", AttrPhysicsIsKinematicBody},
-    {"AttrPhysicsUseAccurateShape", AttrPhysicsUseAccurateShape},
-    {"AttrPhysicsNeedsCharacterController", AttrPhysicsNeedsCharacterController},
-    {"AttrProjectileLastPosition", AttrProjectileLastPosition},
-    {"AttrLevel", AttrLevel},
-    {"AttrIsBoss", AttrIsBoss},
-    {"AttrAttackTarget", AttrAttackTarget},
-    {"AttrHitPoints", AttrHitPoints},
-    {"AttrMaxHitPoints", AttrMaxHitPoints},
-    {"AttrHealthBar", AttrHealthBar},
-    {"AttrInventory", AttrInventory},
-    {"AttrWeaponInventory", AttrWeaponInventory},
-    {"AttrHasWeaponInventory", AttrHasWeaponInventory},
-    {"AttrItemType", AttrItemType},
-    {"AttrItemImage", AttrItemImage},
-    {"AttrItemPickupRadius", AttrItemPickupRadius},
-    {"AttrTooltipText", AttrTooltipText},
-    {"AttrTooltipVisible", AttrTooltipVisible},
-    {"AttrTooltipOffset", AttrTooltipOffset},
-    {"AttrLightList", AttrLightList},
-    {"AttrPathContainer", AttrPathContainer},
-    {"AttrPathTarget", AttrPathTarget},
-    {"AttrPathLastDirection", AttrPathLastDirection},
-    {"AttrWeaponIdleAnimState", AttrWeaponIdleAnimState},
-    {"AttrWeaponShootAnimState", AttrWeaponShootAnimState},
-    {"AttrWeaponReloadAnimState", AttrWeaponReloadAnimState},
-    {"AttrWeaponParentBoneName", AttrWeaponParentBoneName},
-    {"AttrWeaponOrientationOffset", AttrWeaponOrientationOffset},
-    {"AttrWeaponPositionOffset", AttrWeaponPositionOffset},
-    {"AttrWeaponBulletType", AttrWeaponBulletType},
-    {"AttrWeaponClipAmmo", AttrWeaponClipAmmo},
-    {"AttrWeaponClipSize", AttrWeaponClipSize},
-    {"AttrWeaponRateOfFire", AttrWeaponRateOfFire},
-    {"AttrWeaponShootMode", AttrWeaponShootMode},
-    {"AttrWeaponReloadTime", AttrWeaponReloadTime},
-    {"AttrWeaponReloadAmount", AttrWeaponReloadAmount},
-    {"AttrWeaponFireTimer", AttrWeaponFireTimer},
-    {"AttrWeaponInUse", AttrWeaponInUse},
-    {"AttrWeaponShootSound", AttrWeaponShootSound},
-    {"AttrWeaponReloadSound", AttrWeaponReloadSound},
-    {"AttrWeaponIsReloading", AttrWeaponIsReloading},
-    {"AttrWeaponCancelReload", AttrWeaponCancelReload},
-    {"AttrBulletType", AttrBulletType},
-    {"AttrBulletDamageType", AttrBulletDamageType},
-    {"AttrBulletHitObjects", AttrBulletHitObjects},
-    {"AttrBulletQuantity", AttrBulletQuantity},
-    {"AttrGrenadeExploded", AttrGrenadeExploded},
-    {"AttrMineArmed", AttrMineArmed},
-    {"AttrMinDamage", AttrMinDamage},
-    {"AttrMaxDamage", AttrMaxDamage},
-    {"AttrRewardPoints", AttrRewardPoints},
-    {"AttrTotalPoints", AttrTotalPoints},
-    {"AttrSoundName", AttrSoundName},
-    {"AttrSoundPlay", AttrSoundPlay},
-    {"AttrSoundLooped", AttrSoundLooped},
-    {"AttrSoundList", AttrSoundList},
-    {"AttrLiveRank", AttrLiveRank},
-    {"AttrLiveRankUpdated", AttrLiveRankUpdated},
-    {"AttrSaveScore", AttrSaveScore},
-    {"AttrDropPointActive", AttrDropPointActive},
-    {"AttrDropPointUsed", AttrDropPointUsed},
-    {"AttrHasLOSToHero", AttrHasLOSToHero},
-    {"AttrHasLOSToBeacon", AttrHasLOSToBeacon},
-    {"AttrRecalculatePath", AttrRecalculatePath},
-    {"AttrCameraFOV", AttrCameraFOV},
-    {"AttrBossRewardItem", AttrBossRewardItem},
-    {"AttrBaseScore", AttrBaseScore},
-    {"AttrScoreModifier", AttrScoreModifier},
-    {"AttrCollisionShapeSize", AttrCollisionShapeSize},
-    {"AttrTooltipOffset2D", AttrTooltipOffset2D},
-    {"AttrPhysicsParentObject", AttrPhysicsParentObject},
-    {"AttrJustForTestingPurposes", AttrJustForTestingPurposes},
-    // Movement modes
-    {"Stand", 0},
-    {"Walk", 1},
-    {"Run", 2},
-    // Mouse buttons
-    {"MB_Left", 0},
-    {"MB_Right", 1},
-    {"MB_Middle", 2},
-    // Object types
-    {"OBJECT_GENERAL", 0},
-    {"OBJECT_ZOMBIE", 1},
-    {"OBJECT_HERO", 16},
-    {"OBJECT_PROJECTILE", 32},
-    {"OBJECT_ITEM", 64},
-    {"OBJECT_DOOR", 128},
-    {"OBJECT_SPAWNPOINT", 256},
-    {"OBJECT_DROPPOINT", 512},
-    {"OBJECT_OBSTACLE", 1024},
-    // Item types and masks
-    {"Item_None", 0},
-    {"Item_Weapon", 1},
-    {"Item_Ammo", 2},
-    {"Item_Shirt", 4},
-    {"Item_Pants", 8},
-    {"Item_LightSource", 16},
-    {"Item_Misc", 32},
-    {"Item_Hat", 64},
-    {"Item_OffHand", 128},
-    {"Item_All", 255},
-    {"Item_NonClothes", 179},
-    {"Item_Clothes", 76},
-    // Collision groups
-    {"COLLISION_NONE", 0},
-    {"COLLISION_DOOR", 8},
-    {"COLLISION_FLOOR", 16},
-    {"COLLISION_ENEMYSOFT", 32},
-    {"COLLISION_ENEMYHARD", 64},
-    {"COLLISION_HERO", 256},
-    {"COLLISION_PROP", 512},
-    {"COLLISION_PROJECTILENORMAL", 1024},
-    {"COLLISION_PROJECTILETHROWABLE", 2048},
-    {"COLLISION_PROJECTILE", 3072},
-    {"COLLISION_STATIC", 4096},
-    {"COLLISION_ITEM", 8192},
-    {"COLLISION_GHOSTOBJECT", 16384},
-    // Shoot modes
-    {"WEAPON_AUTOMATIC", 1},
-    {"WEAPON_SEMIAUTOMATIC", 2},
-    {"WEAPON_BURST", 4},
-    // Bullet types
-    {"BULLET_9MM", 1},
-    {"BULLET_762MM", 2},
-    {"BULLET_SHELL", 4},
-    {"BULLET_GASOLINE", 8},
-    {"BULLET_GRENADE", 16},
-    {"BULLET_ROCKET", 32},
-    {"BULLET_MELEE", 64},
-    {"BULLET_MINE", 128},
-    // Damage types
-    {"DAMAGETYPE_NORMAL", 1},
-    {"DAMAGETYPE_PIERCING", 2},
-    {"DAMAGETYPE_EXPLODING", 4},
-    {"DAMAGETYPE_FIRE", 8},
-    // Light types
-    {"Light::LT_POINT", 0},
-    {"Light::LT_DIRECTIONAL", 1},
-    {"Light::LT_SPOTLIGHT", 2},
-    // Game states
-    {"GAMESTATE_MAINMENU", 1},
-    {"GAMESTATE_RUNNING", 2},
-    {"GAMESTATE_PAUSED", 4},
-    {"GAMESTATE_QUITTING", 8},
-    {"GAMESTATE_NAMEINPUT", 16},
-    {"GAMESTATE_INFOSCREEN_PRELOADING", 32},
-    {"GAMESTATE_INFOSCREEN_LOADING", 64},
-    {"GAMESTATE_INFOSCREEN_READY", 128},
-    {"GAMESTATE_STARTING", 256},
-    {"GAMESTATE_HERODEAD", 512},
-    {"GAMESTATE_BEACONDESTROYED", 1024},
-    {"GAMESTATE_PACKAGEMISSED", 2048},
-    {"GAMESTATE_GAMECOMPLETED", 4096},
-    {"GAMESTATE_GAMEOVER", 7680},
-    {"GAMESTATE_DESTROY", 8192},
-    {"GAMESTATE_CREDITS", 16384},
-    // Game phases
-    {"GAMEPHASE_FINDBEACON", 1},
-    {"GAMEPHASE_DEFENDBEACON", 2},
-    {"GAMEPHASE_COLLECTDROP", 4},
-    {"GAMEPHASE_LASTFIGHT", 8},
-    // Weapon classes
-    {"WEAPON_CHAINSAW", 0},
-    {"WEAPON_LAWNMOWER", 1},
-    {"WEAPON_PISTOL", 2},
-    {"WEAPON_SHOTGUN", 3},
-    {"WEAPON_AASHOTGUN", 4},
-    {"WEAPON_FLAMETHROWER", 5},
-    {"WEAPON_ROCKETLAUNCHER", 6},
-    {"WEAPON_AK47", 7},
-    {"WEAPON_GRENADE", 8},
-    {"WEAPON_MINE", 9},
-    // Play types
-    {"PLAYTYPE_LOOP_SINGLE", 0},
-    {"PLAYTYPE_LOOP_GROUP", 1},
-    {"PLAYTYPE_SHUFFLE", 2},
-};
+const std::vector<EnumConstant>& enumConstants()
+{
+    static const std::vector<EnumConstant> table = [] {
+        std::vector<EnumConstant> constants;
+        WH_SCRIPT_ENUM_GROUPS(WH_ENUM_TABLE_GROUP)
+        return constants;
+    }();
+    return table;
+}
+
+#undef WH_ENUM_TABLE_GROUP
+#undef WH_ENUM_TABLE_ENTRY
 
 } // namespace
 
 int enumConstantCount()
 {
-    return static_cast<int>(std::size(enumConstants));
+    return static_cast<int>(enumConstants().size());
 }
 
 // A plain Lua table, so that a name it does not hold reads as nil.
 void registerEnumTable(lua_State* state)
 {
     lua_createtable(state, 0, enumConstantCount());
-    for (const EnumConstant& constant : enumConstants) {
+    for (const EnumConstant& constant : enumConstants()) {
         lua_pushinteger(state, constant.value);
-        lua_setfield(state, -2, constant.name);
+        lua_setfield(state, -2, constant.name.c_str());
     }
     lua_setglobal(state, "enum");
 }

@@ -1,9 +1,11 @@
 // The global functions registered before the table "enum".
+#include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
-#include "scripting/Log.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptManager.h"
-#include "core/GameObject.h"
+
+#include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
 

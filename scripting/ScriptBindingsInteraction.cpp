@@ -1,11 +1,12 @@
 // Interactions and interaction lists for scripts.
-#include "core/GameObject.h"
 #include "core/Exceptions.h"
+#include "core/GameObject.h"
 #include "scripting/ScriptInterface.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
 
 #include <luabind/adopt_policy.hpp>
+#include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
 

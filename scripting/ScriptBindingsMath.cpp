@@ -2,6 +2,12 @@
 #include "core/Utilities.h"
 #include "scripting/ScriptInterface.h"
 
+#include <OgreColourValue.h>
+#include <OgrePrerequisites.h>
+#include <OgreQuaternion.h>
+#include <OgreTimer.h>
+#include <OgreVector.h>
+#include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
 namespace Wyrmhollow {

@@ -4,6 +4,11 @@
 // function with the plain vector types.
 #include "scripting/ScriptInterface.h"
 
+#include <OgreMath.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
 
 namespace Wyrmhollow {

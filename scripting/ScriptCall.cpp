@@ -1,8 +1,12 @@
 #include "scripting/ScriptCall.h"
 
 #include "core/GameObject.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
+
+#include <lua.hpp>
+#include <boost/optional.hpp>
+#include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
 

@@ -2,8 +2,8 @@
 
 #include "core/Attribute.h"
 #include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/ObjectManager.h"
-#include "scripting/Log.h"
 #include "scripting/ScriptManager.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"

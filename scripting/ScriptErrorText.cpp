@@ -1,5 +1,7 @@
 #include "scripting/ScriptErrorText.h"
 
+#include <lua.hpp>
+
 namespace Wyrmhollow {
 
 std::string scriptErrorText(lua_State* state, int index)

@@ -4,6 +4,8 @@
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 
+#include <luabind/luabind.hpp>
+
 namespace Wyrmhollow {
 
 namespace {
@@ -32,7 +34,8 @@ static void registerClasses(lua_State* state)
 }
 
 // The "instance" fields: first the five components, then the managers, in
-// this order. Filling them creates each singleton that does not exist yet.
+// this order. Filling them creates each singleton that does not exist yet:
+// the ComponentManager with every component of its standard list.
 void fillInstanceFields(lua_State* state)
 {
     luabind::object globals = luabind::globals(state);

@@ -1,10 +1,16 @@
 #include "scripting/ScriptManager.h"
 
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
 #include "scripting/ScriptInterface.h"
 
+#include <lua.hpp>
+#include <OgreDataStream.h>
+#include <OgreException.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreStringVector.h>
 #include <luabind/exception_handler.hpp>
+#include <luabind/luabind.hpp>
 
 namespace Wyrmhollow {
 

@@ -29,7 +29,10 @@ public:
     // The host, built (state, interface, scripts) on the first call after
     // start or after destroyInstance. The pointer is published before the
     // scripts run, so script code that calls back into the scripts while
-    // they load reaches this same host.
+    // they load reaches this same host. Building it creates whole subsystems
+    // as a side effect: the interface's "instance" fields create the
+    // ObjectManager and the ComponentManager with its components when they
+    // do not exist yet, and the scripts' top-level code runs.
     static ScriptManager* getSingleton();
     // Closes the Lua state and deletes the host; the pointer is null after.
     static void destroyInstance();

@@ -2,13 +2,19 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "core/game/GameWiring.h"
 #include "tests/core/RecordingComponent.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
 
 #include <OgreException.h>
 #include <OgreFrameListener.h>
+#include <OgreLogManager.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::RecordingComponent;
@@ -242,4 +248,59 @@ TEST(ComponentWithoutLog, DestructionWithoutLogManagerIsQuiet)
     component->registerObject(&object);
     delete component;
     EXPECT_EQ(journal, (std::vector<std::string>{"Mesh:register:3"}));
+}
+
+namespace {
+
+// Components for the standard list: each notes its construction and
+// destruction by name; "Broken" cannot be constructed.
+std::vector<std::string> standardJournal;
+
+class NotingComponent : public GameComponent
+{
+public:
+    explicit NotingComponent(const std::string& name) : GameComponent(name)
+    {
+        standardJournal.push_back("new " + name);
+    }
+    ~NotingComponent() override { standardJournal.push_back("delete " + getName()); }
+    void update(const Ogre::FrameEvent&) override {}
+};
+
+template <const char* Name>
+GameComponent* makeNoting()
+{
+    return new NotingComponent(Name);
+}
+
+GameComponent* makeBroken()
+{
+    throw std::runtime_error("Broken cannot start");
+}
+
+constexpr char PhysicsName[] = "Physics";
+constexpr char MeshName[] = "Mesh";
+
+} // namespace
+
+// The manager builds the list it was handed, in its order; when one
+// constructor fails, the ones built before it are freed and no manager
+// remains.
+TEST_F(ComponentManagerTest, BuildsTheHandedListInOrderAndFreesItWhenOneFails)
+{
+    ComponentManager::setStandardComponents({&makeNoting<PhysicsName>, &makeNoting<MeshName>});
+    std::vector<std::string> names;
+    for (GameComponent* component : ComponentManager::getSingleton().getComponents())
+        names.push_back(component->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Physics", "Mesh"}));
+    ComponentManager::destroySingleton();
+
+    standardJournal.clear();
+    ComponentManager::setStandardComponents(
+        {&makeNoting<PhysicsName>, &makeNoting<MeshName>, &makeBroken});
+    EXPECT_THROW(ComponentManager::getSingleton(), std::runtime_error);
+    EXPECT_EQ(standardJournal,
+              (std::vector<std::string>{"new Physics", "new Mesh", "delete Physics", "delete Mesh"}));
+    EXPECT_EQ(ComponentManager::getSingletonPtr(), nullptr);
+    installGameWiring();
 }

@@ -1,7 +1,10 @@
 #include "core/ComponentManager.h"
+#include "core/CreateScriptCaller.h"
 #include "core/GameObject.h"
+#include "core/InteractionListFactory.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "core/game/GameWiring.h"
 #include "tests/core/DeletionWatch.h"
 #include "tests/core/RecordingComponent.h"
 #include "tests/support/HeadlessOgre.h"
@@ -264,4 +267,75 @@ TEST_F(ObjectManagerTest, InteractionListLivesUntilTheComponentsLetGo)
     EXPECT_TRUE(watch.deleted(list));
     EXPECT_TRUE(watch.deleted(queued));
     EXPECT_EQ(objects_.findObject(target->getID()), target);
+}
+
+namespace {
+
+// Hands back a prepared object for "Create_" calls and notes the types.
+class FakeCreateScripts : public CreateScriptCaller
+{
+public:
+    GameObject* callCreateScript(const std::string& type) override
+    {
+        types.push_back(type);
+        return result;
+    }
+
+    std::vector<std::string> types;
+    GameObject* result = nullptr;
+};
+
+// Makes real lists and notes which ones it made and which it freed.
+class CountingInteractionLists : public InteractionListFactory
+{
+public:
+    InteractionList* createInteractionList() override
+    {
+        made.push_back(new InteractionList());
+        return made.back();
+    }
+    void destroyInteractionList(InteractionList* list) override
+    {
+        freed.push_back(list);
+        delete list;
+    }
+
+    std::vector<InteractionList*> made;
+    std::vector<InteractionList*> freed;
+};
+
+} // namespace
+
+// The object model reaches the scripts and the interaction lists only
+// through what the wiring installs: each list an object gets comes from the
+// factory and goes back to it once, with the object, also on deleting all.
+TEST_F(ObjectManagerTest, ScriptsAndInteractionListsAreReachedThroughTheInstalledSeams)
+{
+    FakeCreateScripts scripts;
+    CountingInteractionLists lists;
+    ObjectManager::setCreateScriptCaller(&scripts);
+    ObjectManager::setInteractionListFactory(&lists);
+
+    GameObject* first = objects_.createObject();
+    GameObject* second = objects_.createObject();
+    ASSERT_EQ(lists.made.size(), 2u);
+    EXPECT_EQ(first->getAttribute<InteractionList*>(AttrInteractionList), lists.made[0]);
+    EXPECT_EQ(second->getAttribute<InteractionList*>(AttrInteractionList), lists.made[1]);
+
+    scripts.result = second;
+    EXPECT_EQ(objects_.createObject(std::string("Crate")), second);
+    EXPECT_EQ(scripts.types, std::vector<std::string>{"Crate"});
+
+    objects_.deleteObject(first->getID(), false);
+    EXPECT_EQ(lists.freed, std::vector<InteractionList*>{lists.made[0]});
+    objects_.deleteAllObjects();
+    EXPECT_EQ(lists.freed, lists.made);
+
+    // Without a script host the call is logged, and nothing is made.
+    ObjectManager::setCreateScriptCaller(nullptr);
+    EXPECT_EQ(objects_.createObject(std::string("Zombie")), nullptr);
+    EXPECT_TRUE(ogre_.gameLog().contains("LUA: No script host to call 'Create_Zombie'"));
+
+    objects_.deleteAllObjects();
+    installGameWiring();
 }

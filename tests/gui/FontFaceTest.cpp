@@ -6,6 +6,8 @@
 #include "gui/FontFace.h"
 #include "tests/support/HeadlessOgre.h"
 
+#include <OgreException.h>
+#include <OgreResourceGroupManager.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

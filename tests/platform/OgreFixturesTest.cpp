@@ -1,5 +1,5 @@
 #include "core/Exceptions.h"
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WindowedOgre.h"

@@ -1,10 +1,10 @@
 #include "PlatformConfig.h"
 #include "core/Constants.h"
 #include "core/Md5Digest.h"
-#include "core/OgreApplication.h"
-#include "core/PreviewLoop.h"
 #include "core/SettingsStore.h"
-#include "core/Startup.h"
+#include "core/game/OgreApplication.h"
+#include "core/game/PreviewLoop.h"
+#include "core/game/Startup.h"
 #include "platform/WindowEvents.h"
 #include "tests/platform/TestFiles.h"
 

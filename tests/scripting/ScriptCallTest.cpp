@@ -5,6 +5,7 @@
 #include "tests/scripting/ScriptTestHost.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::ScriptTestHost;

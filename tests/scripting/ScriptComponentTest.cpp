@@ -8,6 +8,7 @@
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
 
+#include <OgreFrameListener.h>
 #include <gtest/gtest.h>
 
 using namespace Wyrmhollow;

@@ -1,16 +1,24 @@
 #include "core/Attribute.h"
-#include "core/GameObject.h"
-#include "core/ObjectManager.h"
-#include "scripting/ScriptInterface.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
-#include "world/Interaction.h"
-#include "world/InteractionList.h"
+#include "core/GameObject.h"
+#include "core/ObjectManager.h"
+#include "scripting/ScriptEnumGroups.h"
+#include "scripting/ScriptInterface.h"
 #include "scripting/ScriptManager.h"
 #include "tests/scripting/ScriptTestHost.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
 
+#include <OgreFrameListener.h>
 #include <OgreVector.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::ScriptTestHost;
@@ -49,6 +57,50 @@ TEST(ScriptEnum, HoldsAll247ConstantsWithTheirValues)
     EXPECT_EQ(host.text("enum.NoSuchName"), "nil");
     EXPECT_EQ(host.run("enum.AttrPosition = 99"), "");
     EXPECT_EQ(host.number("enum.AttrPosition"), 99);
+}
+
+// The attribute ids the engine compiles against are the values scripts read,
+// and "enum" holds every constant of every list, under its name with its
+// value, and nothing else (a misspelt, dropped or doubled list shows here).
+TEST(ScriptEnum, AgreesWithTheConstantListsNameByNameAndValueByValue)
+{
+    ScriptTestHost host;
+#define WH_TEST_ATTRIBUTE_ID(name, value) {#name, static_cast<int>(name)},
+    const std::vector<std::pair<std::string, int>> attributeIds = {
+        WH_ENUM_ATTRIBUTES(WH_TEST_ATTRIBUTE_ID)};
+#undef WH_TEST_ATTRIBUTE_ID
+    for (const auto& [name, id] : attributeIds)
+        EXPECT_EQ(host.text("enum[\"" + name + "\"]"), std::to_string(id)) << name;
+
+    std::map<std::string, int> expected;
+    int listed = 0;
+    auto add = [&](const std::string& name, int value) {
+        expected[name] = value;
+        ++listed;
+    };
+#define WH_TEST_ENUM_ENTRY(name, value) add(prefix + #name, static_cast<int>(value));
+#define WH_TEST_ENUM_GROUP(list, groupPrefix) \
+    {                                         \
+        const std::string prefix = groupPrefix; \
+        list(WH_TEST_ENUM_ENTRY)              \
+    }
+    WH_SCRIPT_ENUM_GROUPS(WH_TEST_ENUM_GROUP)
+#undef WH_TEST_ENUM_GROUP
+#undef WH_TEST_ENUM_ENTRY
+    EXPECT_EQ(static_cast<int>(expected.size()), listed) << "a name is in two lists";
+
+    // The whole Lua table as "name=value" lines.
+    std::istringstream lines(host.text(
+        "(function() local t = {} for k, v in pairs(enum) do "
+        "t[#t + 1] = k .. '=' .. string.format('%d', v) end return table.concat(t, '\\n') end)()"));
+    std::map<std::string, int> actual;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.rfind('=');
+        ASSERT_NE(equals, std::string::npos) << line;
+        actual[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+    }
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(enumConstantCount(), listed);
 }
 
 TEST(ScriptMath, VectorOperationsFollowOgre)

@@ -5,6 +5,7 @@
 #include "scripting/ScriptManager.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 namespace Wyrmhollow::Testing {
 

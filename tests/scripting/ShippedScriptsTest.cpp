@@ -11,6 +11,7 @@
 
 #include "PlatformConfig.h"
 
+#include <OgreFrameListener.h>
 #include <gtest/gtest.h>
 
 using namespace Wyrmhollow;

@@ -1,6 +1,6 @@
 #include "tests/support/TestLogs.h"
 
-#include "scripting/Log.h"
+#include "core/Log.h"
 #include "tests/support/LogCapture.h"
 
 #include <OgreLogManager.h>

@@ -1,4 +1,4 @@
-#include "scripting/Log.h"
+#include "core/Log.h"
 
 #include <OgreLogManager.h>
 

@@ -15,7 +15,7 @@ void loadSettings();
 void runGameLoop();
 
 // The whole start-up: media check (an error box and 1 when it fails), the
-// settings, Ogre, the game, Ogre shutdown; returns the exit code.
+// game's wiring (installGameWiring), the settings, Ogre, the game, Ogre shutdown; returns the exit code.
 int runStartup();
 
 } // namespace Wyrmhollow

@@ -1,4 +1,4 @@
-#include "core/OgreApplication.h"
+#include "core/game/OgreApplication.h"
 
 #include "PlatformConfig.h"
 #include "core/Constants.h"
@@ -6,6 +6,13 @@
 #include "core/SettingsStore.h"
 
 #include "platform/WindowEvents.h"
+
+#include <OgreException.h>
+#include <OgreLogManager.h>
+#include <OgreRenderSystem.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreTextureManager.h>
 
 namespace Wyrmhollow {
 

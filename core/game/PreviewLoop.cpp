@@ -1,8 +1,16 @@
-#include "core/PreviewLoop.h"
+#include "core/game/PreviewLoop.h"
 
 #include "core/GlobalSceneManager.h"
+#include "core/Log.h"
 #include "platform/WindowEvents.h"
-#include "scripting/Log.h"
+
+#include <OgreColourValue.h>
+#include <OgreLog.h>
+#include <OgreLogManager.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreViewport.h>
 
 #include <chrono>
 #include <thread>

@@ -1,11 +1,14 @@
-#include "core/Startup.h"
+#include "core/game/Startup.h"
 
 #include "core/Constants.h"
 #include "core/Md5Digest.h"
-#include "core/OgreApplication.h"
-#include "core/PreviewLoop.h"
 #include "core/SettingsStore.h"
+#include "core/game/GameWiring.h"
+#include "core/game/OgreApplication.h"
+#include "core/game/PreviewLoop.h"
 #include "platform/ErrorBox.h"
+
+#include <string>
 
 namespace Wyrmhollow {
 
@@ -34,6 +37,9 @@ int runStartup()
                      "Media file has been corrupted! Please re-install Wyrm Hollow and try again.");
         return 1;
     }
+    // Wired first, so every manager created from here on finds its
+    // components and its ways up to the scripts and the world.
+    installGameWiring();
     loadSettings();
     OgreApplication application;
     application.init();
