@@ -329,8 +329,9 @@ TEST(ScoreReply, TruncatedAndMutatedRepliesStayWellFormed)
         for (size_t i = 0; i < info.neighbours.size(); ++i) {
             const auto& row = info.neighbours[i];
             EXPECT_EQ(row.name.find_first_of(";\n"), std::string::npos) << body;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(info.neighbours[i - 1].rank, row.rank) << body;
+            }
         }
         EXPECT_LE(info.neighbours.size(), std::count(body.begin(), body.end(), '\n') + 1u) << body;
     }
