@@ -1,5 +1,6 @@
 #include "scripting/ScriptInterface.h"
 
+#include "ai/PathManager.h"
 #include "core/ComponentManager.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
@@ -25,10 +26,11 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindPathManager());
+    registerScope(state, bindScoreClasses());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
-    registerScope(state, bindScoreClasses());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -41,6 +43,7 @@ void fillInstanceFields(lua_State* state)
     luabind::object globals = luabind::globals(state);
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
+    globals["PathManager"]["instance"] = &PathManager::getSingleton();
     fillScoreInstanceFields(state);
 }
 
