@@ -46,6 +46,7 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
     registerScope(state, bindItems());
+    registerScope(state, bindScoreClasses());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
@@ -68,12 +69,16 @@ void fillInstanceFields(lua_State* state)
     fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
+    fillScoreInstanceFields(state);
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()
 {
     return {
-        {"globals", [](lua_State* state) { registerScope(state, bindGlobalFunctions()); }},
+        {"globals", [](lua_State* state) {
+             registerScope(state, bindGlobalFunctions());
+             registerScope(state, bindScoreGlobals());
+         }},
         {"enum", &registerEnumTable},
         {"classes", &registerClasses},
         {"constants", &registerMathConstants},

@@ -39,6 +39,9 @@ luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
+luabind::scope bindScoreGlobals();          // ScriptBindingsScore.cpp
+luabind::scope bindScoreClasses();          // ScriptBindingsScore.cpp
+void fillScoreInstanceFields(lua_State* state); // ScriptBindingsScore.cpp
 
 // The number of constants in the table "enum".
 int enumConstantCount();
