@@ -6,6 +6,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/LightList.h"
 #include "graphics/ParticleEffectList.h"
+#include "world/SoundList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 
@@ -89,6 +90,7 @@ luabind::scope bindGameObject()
         .def("getGameObject", &GameObject::getGameObject)
         .def("getEntity", &GameObject::getEntity)
         .def("getCamera", &GameObject::getCamera)
+        .def("getSoundList", &GameObject::getSoundList)
         .def("getParticleEffectList", &GameObject::getParticleEffectList)
         .def("getLightList", &GameObject::getLightList)
         .def("getTimer", &GameObject::getTimer)

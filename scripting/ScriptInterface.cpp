@@ -1,9 +1,11 @@
 #include "scripting/ScriptInterface.h"
 
 #include "ai/PathManager.h"
+#include "components/AudioComponent.h"
 #include "core/ComponentManager.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
+#include "world/PlaylistManager.h"
 
 #include <luabind/luabind.hpp>
 
@@ -16,6 +18,18 @@ void registerScope(lua_State* state, luabind::scope scope)
     luabind::module(state)[scope];
 }
 
+// The component registered under the name as its class; null when there is
+// none or it is of another class.
+template <class Component>
+Component* componentNamed(const std::string& name)
+{
+    for (GameComponent* component : ComponentManager::getSingleton().getComponents()) {
+        if (component->getName() == name)
+            return dynamic_cast<Component*>(component);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // The classes in registration order. Blocks of other subsystems take their
@@ -26,10 +40,13 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindMusicClasses());
     registerScope(state, bindPathManager());
+    registerScope(state, bindSoundList());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
+    registerScope(state, bindAudioComponent());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -40,9 +57,11 @@ static void registerClasses(lua_State* state)
 void fillInstanceFields(lua_State* state)
 {
     luabind::object globals = luabind::globals(state);
+    globals["AudioComponent"]["instance"] = componentNamed<AudioComponent>("Audio");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
+    globals["PlaylistManager"]["instance"] = &PlaylistManager::getSingleton();
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()

@@ -27,6 +27,9 @@ luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp
 void registerMathConstants(lua_State* state); // ScriptBindingsVector.cpp
 luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
+luabind::scope bindMusicClasses();          // ScriptBindingsAudio.cpp
+luabind::scope bindSoundList();             // ScriptBindingsAudio.cpp
+luabind::scope bindAudioComponent();        // ScriptBindingsAudio.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
