@@ -20,6 +20,7 @@ namespace {
 
 const char* const DefaultQueue = "DEFAULT";
 unsigned long uniqueCounter = 0;
+unsigned long nodeCounter = 0;
 
 // The scene manager "SceneManager" when it exists (looked up, never kept: a
 // restart destroys it).
@@ -193,8 +194,12 @@ void SoundList::destroyChildNode(SoundEntry* entry)
     if (entry->childNode.empty())
         return;
     Ogre::SceneManager* scene = sceneManager();
-    if (scene && scene->hasSceneNode(entry->childNode))
-        scene->destroySceneNode(entry->childNode); // also takes it from its parent
+    if (scene && scene->hasSceneNode(entry->childNode)) {
+        Ogre::SceneNode* child = scene->getSceneNode(entry->childNode);
+        if (Ogre::SceneNode* parent = child->getParentSceneNode())
+            parent->removeChild(child);
+        scene->destroySceneNode(child);
+    }
     entry->childNode.clear();
 }
 
@@ -215,7 +220,8 @@ void SoundList::startSound(SoundEntry* entry)
     sound->detachFromParent();
     destroyChildNode(entry);
     if (Ogre::SceneNode* node = ownerNode()) {
-        Ogre::SceneNode* child = node->createChildSceneNode();
+        Ogre::SceneNode* child =
+            node->createChildSceneNode("SoundNode" + std::to_string(++nodeCounter));
         child->attachObject(sound);
         entry->childNode = child->getName();
     }
