@@ -16,9 +16,6 @@ namespace Wyrmhollow {
 
 namespace {
 
-// Set by the first successful initialisation; kept across game restarts.
-bool soundManagerInitialised = false;
-
 void deleteSoundList(GameObject* object)
 {
     if (!object->attributeExists(AttrSoundList))
@@ -32,11 +29,11 @@ void deleteSoundList(GameObject* object)
 AudioComponent::AudioComponent()
     : GameComponent("Audio")
 {
-    if (!soundManagerInitialised) {
-        if (!SoundManager::getSingleton().init(""))
-            throwOgreException(0, "Could not init OgreOggSoundManager!", "AudioComponent");
-        soundManagerInitialised = true;
-    }
+    // The sound manager lives for the whole process: once initialised it
+    // stays so across game restarts.
+    SoundManager& sounds = SoundManager::getSingleton();
+    if (!sounds.isInitialised() && !sounds.init(""))
+        throwOgreException(0, "Could not init OgreOggSoundManager!", "AudioComponent");
 }
 
 AudioComponent::~AudioComponent()
