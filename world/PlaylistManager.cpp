@@ -99,8 +99,11 @@ bool PlaylistManager::play(bool)
 
 Sound* PlaylistManager::getSound(const std::string& track) const
 {
+    // Looked up again: the audio component's destruction destroys every sound.
     auto found = musicSounds_.find(track);
-    return found == musicSounds_.end() ? nullptr : found->second;
+    if (found == musicSounds_.end() || soundManager_.getSound(track) != found->second)
+        return nullptr;
+    return found->second;
 }
 
 Sound* PlaylistManager::chooseNextSound()

@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 #include "platform/Sound.h"
 #include "platform/SoundManager.h"
+#include "scripting/ScriptManager.h"
 #include "tests/audio/AudioFixture.h"
 #include "world/MusicGroup.h"
 #include "world/PlaylistManager.h"
@@ -246,6 +247,39 @@ TEST_F(PlaylistTest, ReplacingAGroupKeepsTheNewOne)
     group("calm", {"music_wave.ogg"});
     startAtOnce("calm", PLAYTYPE_LOOP_SINGLE);
     EXPECT_EQ(current(), "music_wave.ogg");
+}
+
+} // namespace
+
+namespace {
+
+// The shipped scripts' playlist over the shipped music; a restart's new
+// playlist starts from nothing and builds its sounds again.
+TEST(ShippedPlaylist, TheGameStartsItsCalmMusicAndARestartLeavesNothingBehind)
+{
+    Testing::AudioFixture audio;
+    audio.ogre().addResourceLocation(std::string(WH_RUN_DIR) + "/Core.dll", "Zip", "Kestrun");
+    SettingsStore::getSingleton().setValue("MusicVolume", 80);
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        PlaylistManager& playlist = PlaylistManager::getSingleton();
+        playlist.buildPlaylist();
+        EXPECT_EQ(audio.sounds().getSoundCount(), 3u);
+        for (int i = 0; i < 250; ++i) {
+            audio.sounds().update(0.016f);
+            playlist.update(16);
+        }
+        ASSERT_NE(playlist.getCurrentSound(), nullptr);
+        const std::string track = playlist.getCurrentSound()->getName();
+        EXPECT_TRUE(track == "music_night.ogg" || track == "music_dawn.ogg") << track;
+        EXPECT_EQ(playlist.getState(), 1);
+        EXPECT_FLOAT_EQ(playlist.getCurrentSound()->getVolume(), 0.8f);
+        PlaylistManager::destroySingleton();
+        ScriptManager::destroyInstance();
+        EXPECT_EQ(audio.sounds().getSoundCount(), 0u);
+        EXPECT_EQ(audio.sounds().getSourcesInUse(), 0);
+    }
+    EXPECT_FALSE(audio.gameLog().containsText("ERROR"));
 }
 
 } // namespace
