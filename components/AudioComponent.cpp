@@ -1,33 +1,16 @@
 #include "components/AudioComponent.h"
 
-#include "core/Attribute.h"
 #include "core/Exceptions.h"
-#include "core/GameObject.h"
 #include "platform/Sound.h"
 #include "platform/SoundManager.h"
 #include "world/PlaylistManager.h"
-#include "world/SoundList.h"
 
 #include <OgreFrameListener.h>
 
-#include <vector>
-
 namespace Wyrmhollow {
 
-namespace {
-
-void deleteSoundList(GameObject* object)
-{
-    if (!object->attributeExists(AttrSoundList))
-        return;
-    delete object->getAttribute<SoundList*>(AttrSoundList);
-    object->removeAttribute(AttrSoundList);
-}
-
-} // namespace
-
 AudioComponent::AudioComponent()
-    : GameComponent("Audio")
+    : PerObjectListComponent("Audio")
 {
     // The sound manager lives for the whole process: once initialised it
     // stays so across game restarts.
@@ -38,28 +21,14 @@ AudioComponent::AudioComponent()
 
 AudioComponent::~AudioComponent()
 {
-    std::vector<GameObject*> objects(getRegisteredObjects().begin(),
-                                     getRegisteredObjects().end());
-    for (GameObject* object : objects)
-        deleteSoundList(object);
+    deleteAllLists(); // before the sounds they name
     SoundManager::getSingleton().destroyAllSounds();
-}
-
-void AudioComponent::onObjectRegister(GameObject* object)
-{
-    object->setAttribute(AttrSoundList, new SoundList(object), false);
-}
-
-void AudioComponent::onObjectUnregister(GameObject* object)
-{
-    deleteSoundList(object);
 }
 
 void AudioComponent::update(const Ogre::FrameEvent& evt)
 {
     SoundManager::getSingleton().update(evt.timeSinceLastFrame);
-    for (GameObject* object : getRegisteredObjects())
-        object->getAttribute<SoundList*>(AttrSoundList)->update(evt);
+    PerObjectListComponent::update(evt);
     if (PlaylistManager* playlist = PlaylistManager::getSingletonPtr())
         playlist->update(int(evt.timeSinceLastFrame * 1000.0f));
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include "core/GameComponent.h"
+#include "components/PerObjectListComponent.h"
+#include "world/SoundList.h"
 
 #include <string>
 
@@ -9,9 +10,9 @@ namespace Wyrmhollow {
 // AttrSoundList, and every frame pumps the sound manager, then updates the
 // objects' lists and then the music playlist (when one exists). The first
 // construction in the process initialises the sound manager; without a
-// sound device it runs silent. Scripts play free-standing named sounds
-// through it.
-class AudioComponent : public GameComponent
+// sound device it runs silent. Its destruction also destroys every sound.
+// Scripts play free-standing named sounds through it.
+class AudioComponent : public PerObjectListComponent<SoundList, AttrSoundList>
 {
 public:
     // Throws Ogre's exception (number 0) "Could not init
@@ -19,8 +20,6 @@ public:
     AudioComponent();
     ~AudioComponent() override;
 
-    void onObjectRegister(GameObject* object) override;
-    void onObjectUnregister(GameObject* object) override;
     void update(const Ogre::FrameEvent& evt) override;
 
     // Plays the sound of that name, made first from the file of the same

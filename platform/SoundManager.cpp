@@ -67,19 +67,9 @@ bool SoundManager::init(const std::string& device)
 {
     if (isInitialised())
         return true;
-    device_ = alcOpenDevice(device.empty() ? nullptr : device.c_str());
-    if (device_) {
-        context_ = alcCreateContext(device_, nullptr);
-        if (context_ && alcMakeContextCurrent(context_)) {
-            mode_ = Mode::Device;
-            listener_ = std::make_unique<SoundListener>(true);
-            return true;
-        }
-        if (context_)
-            alcDestroyContext(context_);
-        alcCloseDevice(device_);
-        context_ = nullptr;
-        device_ = nullptr;
+    if (openContext(alcOpenDevice(device.empty() ? nullptr : device.c_str()), nullptr)) {
+        mode_ = Mode::Device;
+        return true;
     }
     if (!device.empty())
         return false;
@@ -94,29 +84,36 @@ bool SoundManager::initLoopback(int frequency)
         return mode_ == Mode::Loopback;
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") && openLoopback)
-        device_ = openLoopback(nullptr);
-    if (device_) {
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                     ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY,            frequency,
-                                     0};
-        context_ = alcCreateContext(device_, attributes);
-        if (context_ && alcMakeContextCurrent(context_)) {
-            mode_ = Mode::Loopback;
-            loopbackFrequency_ = frequency;
-            listener_ = std::make_unique<SoundListener>(true);
-            return true;
-        }
-        if (context_)
-            alcDestroyContext(context_);
-        alcCloseDevice(device_);
-        context_ = nullptr;
-        device_ = nullptr;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,            frequency,
+                                 0};
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") && openLoopback &&
+        openContext(openLoopback(nullptr), attributes)) {
+        mode_ = Mode::Loopback;
+        loopbackFrequency_ = frequency;
+        return true;
     }
     logLine("Sound: the loopback device could not be opened; the game plays silently.");
     initSilent();
     return false;
+}
+
+bool SoundManager::openContext(ALCdevice* device, const int* attributes)
+{
+    if (!device)
+        return false;
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
+        return false;
+    }
+    device_ = device;
+    context_ = context;
+    listener_ = std::make_unique<SoundListener>(true);
+    return true;
 }
 
 void SoundManager::initSilent()

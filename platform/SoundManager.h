@@ -95,6 +95,8 @@ private:
         unsigned buffer = 0; // OpenAL buffer with the whole file (0 when silent)
     };
 
+    // Makes a context on the device current; closes the device when that fails.
+    bool openContext(ALCdevice_struct* device, const int* attributes);
     bool audible() const { return mode_ == Mode::Device || mode_ == Mode::Loopback; }
     const CachedFile& cachedFile(const std::string& file);
     void openStream(Sound& sound);

@@ -32,6 +32,20 @@ Ogre::SceneManager* sceneManager()
     return root->getSceneManager("SceneManager");
 }
 
+SoundList::SoundEntry* newEntry(const std::string& queue, const std::string& name,
+                               const std::string& file, bool loop, int plays, int extra)
+{
+    auto* entry = new SoundList::SoundEntry();
+    entry->queue = queue;
+    entry->name = name;
+    entry->uniqueName = name + std::to_string(++uniqueCounter);
+    entry->file = file;
+    entry->loop = loop;
+    entry->playsLeft = plays;
+    entry->extra = extra;
+    return entry;
+}
+
 } // namespace
 
 SoundList::SoundList(GameObject* owner)
@@ -63,8 +77,7 @@ void SoundList::addInstantSound(std::string name, std::string file)
 
 void SoundList::addInstantSound(std::string name, std::string file, bool loop)
 {
-    auto* entry = new SoundEntry{"", name, name + std::to_string(++uniqueCounter), file, loop};
-    instant_.push_back(entry);
+    instant_.push_back(newEntry("", name, file, loop, 1, 0));
     dirty_ = true;
 }
 
@@ -106,8 +119,7 @@ void SoundList::addSound(const std::string& queue, const std::string& name,
     auto*& entries = queues_[queue];
     if (!entries)
         entries = new std::vector<SoundEntry*>();
-    entries->push_back(
-        new SoundEntry{queue, name, name + std::to_string(++uniqueCounter), file, loop, plays, extra});
+    entries->push_back(newEntry(queue, name, file, loop, plays, extra));
     dirty_ = true;
 }
 

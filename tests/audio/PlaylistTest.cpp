@@ -101,8 +101,9 @@ TEST_F(PlaylistTest, AChangeFadesTheOldTrackOutAndTheNewOneIn)
         frame(500);
         EXPECT_EQ(playlist().getState(), steps[i].state);
         EXPECT_EQ(current(), steps[i].track);
-        if (steps[i].state != 5)
+        if (steps[i].state != 5) {
             EXPECT_NEAR(volume(), steps[i].volume, 1e-5);
+        }
     }
     EXPECT_FALSE(dawn->isPlaying());
     EXPECT_TRUE(playlist().getCurrentSound()->isPlaying());
@@ -187,8 +188,9 @@ TEST(MusicGroupShuffle, NeverRepeatsATrackBackToBack)
         std::set<std::string> seen{previous};
         for (int i = 0; i < 500; ++i) {
             std::string next = group.getDifferentRandom();
-            if (c.tracks.size() > 1)
+            if (c.tracks.size() > 1) {
                 ASSERT_NE(next, previous) << "draw " << i;
+            }
             seen.insert(next);
             previous = next;
         }

@@ -257,8 +257,9 @@ TEST(SoundFiles, TruncatedAndMutatedFilesAreReportedOrPlayedSafely)
             Sound* sound = audio.sounds().createSound(nullptr, copy.first + (stream ? "s" : ""),
                                                       copy.first, stream);
             ASSERT_NE(sound, nullptr);
-            if (!sound->isReadable())
+            if (!sound->isReadable()) {
                 EXPECT_TRUE(audio.ogreLog().containsText(copy.first));
+            }
             sound->play();
             advance(audio.sounds(), 7.0, 0.25f);
             EXPECT_FALSE(sound->isPlaying());
