@@ -306,9 +306,9 @@ void SoundManager::update(float dt)
             alcGetProcAddress(device_, "alcRenderSamplesSOFT"));
         int frames = int(std::lround(double(dt) * loopbackFrequency_));
         const int slice = std::max(1, loopbackFrequency_ / 10);
-        loopbackScratch_.resize(size_t(slice) * 2);
         while (frames > 0) {
             int now = std::min(frames, slice);
+            loopbackScratch_.resize(size_t(now) * 2);
             renderSamples(device_, loopbackScratch_.data(), now);
             frames -= now;
             for (auto& entry : sounds_)

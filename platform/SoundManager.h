@@ -76,6 +76,9 @@ public:
     int getSourcesInUse() const { return int(sourcesInUse_); }
     static constexpr int MaxSources = 32;
     size_t getSoundCount() const { return sounds_.size(); }
+    // Loopback mode: the interleaved stereo samples (left, right) of the last
+    // slice update mixed (up to a tenth of a second).
+    const std::vector<short>& getLoopbackMix() const { return loopbackScratch_; }
     // The longest time (ms) one update spent refilling streams so far.
     double getLongestStreamRefill() const { return longestRefillMs_; }
 

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::AudioFixture;
@@ -226,6 +227,56 @@ INSTANTIATE_TEST_SUITE_P(Modes, SoundLayerTest,
                              return info.param == SoundManager::Mode::Silent ? "Silent"
                                                                              : "Loopback";
                          });
+
+// Energy of the left and right channels of the last mixed slice.
+std::pair<double, double> channelEnergy(const SoundManager& sounds)
+{
+    double left = 0, right = 0;
+    const std::vector<short>& mix = sounds.getLoopbackMix();
+    for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+        left += double(mix[i]) * mix[i];
+        right += double(mix[i + 1]) * mix[i + 1];
+    }
+    return {left, right};
+}
+
+// What OpenAL mixes: an attached sound is heard from its node's side of
+// the listener, follows the node when it moves, and its volume applies.
+TEST(SoundMix, AttachedSoundsAreHeardFromWhereTheirNodeIs)
+{
+    AudioFixture audio(SoundManager::Mode::Loopback);
+    ASSERT_EQ(audio.sounds().getMode(), SoundManager::Mode::Loopback);
+    Ogre::SceneNode* node = audio.scene()->getRootSceneNode()->createChildSceneNode();
+    node->setPosition(-5, 0, 0);
+    Sound* sound = audio.sounds().createSound(audio.scene(), "g", "growl.ogg", false, true);
+    node->attachObject(sound);
+    // OpenAL takes a change in at its next mix and eases into it over that
+    // one: the third mix after a change is wholly the new state.
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i)
+            audio.sounds().update(0.05f);
+    };
+    sound->play();
+    settle();
+    auto [left, right] = channelEnergy(audio.sounds());
+    EXPECT_GT(left, 4 * right);
+
+    node->setPosition(5, 0, 0);
+    settle();
+    std::tie(left, right) = channelEnergy(audio.sounds());
+    EXPECT_GT(right, 4 * left);
+
+    // The listener moved past the sound hears it from the other side.
+    audio.sounds().getListener()->setPosition({10, 0, 0});
+    settle();
+    std::tie(left, right) = channelEnergy(audio.sounds());
+    EXPECT_GT(left, 4 * right);
+
+    sound->setVolume(0);
+    settle();
+    std::tie(left, right) = channelEnergy(audio.sounds());
+    EXPECT_LT(left + right, 1e4); // dither only: the sound above is about 1e10
+}
 
 // Damaged copies of a shipped sound: a clear log line naming the file or a
 // shorter sound, never a crash.
