@@ -222,9 +222,12 @@ void GameObject::setStringList(int attribute, const std::vector<std::string>& va
 
 void GameObject::setTimer()
 {
-    Ogre::Timer* timer = new Ogre::Timer();
+    // The object owns the timer it made: the previous one goes now, the last
+    // one with the object.
+    auto timer = std::make_unique<Ogre::Timer>();
     timer->reset();
-    setAttribute(AttrWeaponFireTimer, timer, false);
+    setAttribute(AttrWeaponFireTimer, timer.get(), false);
+    timer_ = std::move(timer);
 }
 
 } // namespace Wyrmhollow

@@ -8,6 +8,7 @@
 #include <boost/any.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -130,8 +131,10 @@ public:
     void setInventory(int attribute, Inventory* value);
     void setSpawnList(int attribute, SpawnList* value);
     void setStringList(int attribute, const std::vector<std::string>& value);
-    // A new, freshly reset timer under AttrWeaponFireTimer; a timer stored
-    // there before is not freed.
+    // A new, freshly reset timer under AttrWeaponFireTimer. The object owns
+    // the timers it makes: the one made by the previous call is freed now,
+    // the last one with the object (a timer stored there by other code is
+    // never freed).
     void setTimer();
 
 private:
@@ -163,6 +166,7 @@ private:
     bool destroyedByManager_;
     int id_;
     std::map<Attribute, boost::any> attributes_;
+    std::unique_ptr<Ogre::Timer> timer_; // made by setTimer
 };
 
 } // namespace Wyrmhollow

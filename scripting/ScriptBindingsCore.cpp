@@ -14,7 +14,12 @@
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreTimer.h>
+#include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Wyrmhollow {
 
@@ -30,16 +35,48 @@ GameObject* createTypedObject(ObjectManager& manager, const std::string& type)
     return manager.createObject(type);
 }
 
-int registerToComponents(ObjectManager& manager, GameObject* object,
-                         std::vector<std::string>* componentNames)
+// The object of a registration argument. An object made by a script
+// constructor belongs to Lua, whose collector would free it while the
+// components hold it: the object manager takes it over instead, and Lua lets
+// go of it.
+GameObject* takeOverForEngine(const luabind::argument& argument)
 {
-    return manager.registerToComponents(object, componentNames ? *componentNames
-                                                               : std::vector<std::string>());
+    GameObject* object = luabind::object_cast<GameObject*>(argument);
+    if (!object)
+        return nullptr;
+    ObjectManager& objects = ObjectManager::getSingleton();
+    if (objects.findObject(object->getID()) == object)
+        return object;
+    if (!objects.canAdopt(object))
+        objects.adoptObject(object); // throws: the id is taken
+    lua_State* state = argument.interpreter();
+    argument.push(state);
+    try {
+        // luabind's own adoption: Lua's userdata lets go of the object.
+        luabind::detail::adopt_pointer<void, luabind::detail::lua_to_cpp>().apply(
+            state, LUABIND_DECORATE_TYPE(GameObject*), -1);
+    } catch (const std::runtime_error&) {
+        // Not Lua's (an engine object outside the table): nothing to take over.
+        lua_pop(state, 1);
+        return object;
+    }
+    lua_pop(state, 1);
+    objects.adoptObject(object);
+    return object;
 }
 
-void registerToComponent(ComponentManager& manager, GameObject* object, const std::string& name)
+int registerToComponents(ObjectManager& manager, const luabind::argument& object,
+                         std::vector<std::string>* componentNames)
 {
-    manager.registerToComponent(object, name);
+    return manager.registerToComponents(takeOverForEngine(object),
+                                        componentNames ? *componentNames
+                                                       : std::vector<std::string>());
+}
+
+void registerToComponent(ComponentManager& manager, const luabind::argument& object,
+                         const std::string& name)
+{
+    manager.registerToComponent(takeOverForEngine(object), name);
 }
 
 void unregisterFromComponent(ComponentManager& manager, GameObject* object, const std::string& name)

@@ -1,5 +1,6 @@
 #include "core/game/PreviewLoop.h"
 
+#include "core/BufferedLogFile.h"
 #include "core/GlobalSceneManager.h"
 #include "core/Log.h"
 #include "platform/WindowEvents.h"
@@ -21,7 +22,9 @@ PreviewLoop::PreviewLoop(unsigned long durationMs)
     : root_(Ogre::Root::getSingletonPtr()), window_(root_->getAutoCreatedWindow()),
       durationMs_(durationMs)
 {
-    Ogre::Log* log = Ogre::LogManager::getSingleton().createLog(ProgramLogName, false, true, false);
+    // The file is written in batches, not by Ogre line by line.
+    Ogre::Log* log = Ogre::LogManager::getSingleton().createLog(ProgramLogName, false, true, true);
+    programLogFile_ = std::make_unique<BufferedLogFile>(log, ProgramLogName);
     log->logMessage("Log created");
     WindowEvents::addListener(window_, this);
 }
@@ -56,6 +59,7 @@ void PreviewLoop::run()
 
 bool PreviewLoop::frameStarted(const Ogre::FrameEvent&)
 {
+    programLogFile_->flush();
     WindowEvents::messagePump();
     if (timer_.getMilliseconds() >= durationMs_)
         running_ = false;

@@ -3,10 +3,15 @@
 #include <OgreTimer.h>
 #include <OgreWindowEventUtilities.h>
 
+#include <memory>
+
 namespace Wyrmhollow {
 
+class BufferedLogFile;
+
 // Stand-in for the game loop until it exists: creates the program log and the
-// scene manager as the game loop does, shows the window with a background
+// scene manager as the game loop does (the program log's file is written
+// once per frame, on "ERROR" lines and when the loop ends), shows the window with a background
 // colour for a few seconds or until it is closed, then cleans up.
 class PreviewLoop : public Ogre::FrameListener, public OgreBites::WindowEventListener
 {
@@ -25,6 +30,7 @@ public:
 private:
     Ogre::Root* root_;
     Ogre::RenderWindow* window_;
+    std::unique_ptr<BufferedLogFile> programLogFile_;
     Ogre::SceneManager* sceneManager_ = nullptr;
     Ogre::Timer timer_;
     unsigned long durationMs_;
