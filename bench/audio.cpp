@@ -82,7 +82,7 @@ int main()
         creates.push_back(msSince(start));
         audio.sounds().destroySound(sound);
     }
-    std::printf("createSound with the cache: median %.4f ms\n", median(creates));
+    std::printf("createSound with the cache: median %.2f us\n", 1000.0 * median(creates));
 
     // 10,000 shots, one per 60 Hz frame; each shot lasts 0.25 s.
     const size_t nodesBefore = sceneNodes(audio.scene());
