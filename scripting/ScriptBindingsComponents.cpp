@@ -62,13 +62,8 @@ luabind::scope bindSceneNode()
 
 void fillComponentInstanceFields(lua_State* state)
 {
-    // Null when the registry holds no camera component of that class (programs
-    // that run with a few components of their own).
-    CameraComponent* camera = nullptr;
-    for (GameComponent* component : ComponentManager::getSingleton().getComponents())
-        if (component->getName() == "Camera")
-            camera = dynamic_cast<CameraComponent*>(component);
-    luabind::globals(state)["CameraComponent"]["instance"] = camera;
+    luabind::globals(state)["CameraComponent"]["instance"] =
+        ComponentManager::getSingleton().findComponent<CameraComponent>("Camera");
 }
 
 } // namespace Wyrmhollow

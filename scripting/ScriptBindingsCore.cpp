@@ -7,6 +7,7 @@
 #include "graphics/LightList.h"
 #include "graphics/ParticleEffectList.h"
 #include "scripting/AnimationScriptOperations.h"
+#include "world/SoundList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 #include "world/SpawnList.h"
@@ -150,6 +151,7 @@ luabind::scope bindGameObject()
         .def("getCamera", &GameObject::getCamera)
         .def("getWeaponInventory", &GameObject::getWeaponInventory)
         .def("getInventory", &GameObject::getInventory)
+        .def("getSoundList", &GameObject::getSoundList)
         .def("getParticleEffectList", &GameObject::getParticleEffectList)
         .def("getLightList", &GameObject::getLightList)
         .def("getTimer", &GameObject::getTimer)

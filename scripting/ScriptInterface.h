@@ -36,6 +36,9 @@ luabind::scope bindCameraClasses();         // ScriptBindingsComponents.cpp
 luabind::scope bindSceneNode();             // ScriptBindingsComponents.cpp
 void fillComponentInstanceFields(lua_State* state); // ScriptBindingsComponents.cpp
 luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
+luabind::scope bindMusicClasses();          // ScriptBindingsAudio.cpp
+luabind::scope bindSoundList();             // ScriptBindingsAudio.cpp
+luabind::scope bindAudioComponent();        // ScriptBindingsAudio.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
