@@ -1,0 +1,110 @@
+// The keyboard and mouse components on a real window: keys and clicks made
+// with xdotool reach them through their OIS devices.
+#include "components/KeyboardControlComponent.h"
+#include "components/MouseControlComponent.h"
+#include "core/ComponentManager.h"
+#include "core/NotificationService.h"
+#include "core/ObjectManager.h"
+#include "tests/input/RecordingLoop.h"
+#include "tests/support/WindowedOgre.h"
+
+#include <OgreFrameListener.h>
+#include <OgreDataStream.h>
+#include <OgreImage.h>
+#include <OgreRenderWindow.h>
+#include <OgreViewport.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+using namespace Wyrmhollow;
+using namespace Wyrmhollow::Testing;
+
+namespace {
+
+class InputDevicesTest : public ::testing::Test
+{
+protected:
+    InputDevicesTest()
+    {
+        ComponentManager::createSingleton({new KeyboardControlComponent(), new MouseControlComponent()});
+        ogre_.window()->getCustomAttribute("WINDOW", &windowId_);
+        xdotool("windowfocus --sync " + std::to_string(windowId_));
+    }
+    ~InputDevicesTest() override
+    {
+        ObjectManager::destroySingleton();
+        ComponentManager::destroySingleton();
+        NotificationService::destroySingleton();
+    }
+
+    static void xdotool(const std::string& arguments)
+    {
+        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+    }
+    // Runs input frames until the loop got a request (at most a few seconds).
+    void frameUntilRequested()
+    {
+        Ogre::FrameEvent evt{};
+        for (int i = 0; i < 200 && loop_.requests.empty(); ++i) {
+            ComponentManager::getSingleton().getComponent("KeyboardControl")->update(evt);
+            ComponentManager::getSingleton().getComponent("MouseControl")->update(evt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    WindowedOgre ogre_{320, 240};
+    RecordingLoop loop_;
+    unsigned long windowId_ = 0;
+};
+
+} // namespace
+
+TEST_F(InputDevicesTest, ARealKeyPressReachesTheKeyboard)
+{
+    loop_.state = GAMESTATE_PAUSED;
+    xdotool("key --window " + std::to_string(windowId_) + " Escape");
+    frameUntilRequested();
+    EXPECT_EQ(loop_.requests, std::vector<std::string>{next(GAMESTATE_RUNNING)});
+}
+
+TEST_F(InputDevicesTest, ARealClickOnTheReadyScreenReachesTheMouse)
+{
+    loop_.state = GAMESTATE_INFOSCREEN_READY;
+    xdotool("mousemove --window " + std::to_string(windowId_) + " 100 80");
+    xdotool("click 1");
+    frameUntilRequested();
+    EXPECT_EQ(loop_.requests, std::vector<std::string>{next(GAMESTATE_STARTING)});
+}
+
+TEST_F(InputDevicesTest, F12SavesTheWindowAsAPicture)
+{
+    ogre_.viewport()->setBackgroundColour(Ogre::ColourValue(1, 0, 0));
+    ogre_.renderFrame();
+    loop_.state = GAMESTATE_RUNNING;
+    auto* keyboard = ComponentManager::getSingleton().findComponent<KeyboardControlComponent>("KeyboardControl");
+    keyboard->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_F12, 0));
+
+    std::string saved;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind("Screenshot", 0) == 0 &&
+            entry.path().extension() == ".png")
+            saved = entry.path().string();
+    ASSERT_FALSE(saved.empty());
+    std::ifstream file(saved, std::ios::binary);
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&file, false));
+    Ogre::Image picture;
+    picture.load(stream, "png");
+    file.close();
+    std::filesystem::remove(saved);
+    EXPECT_EQ(picture.getWidth(), 320u);
+    EXPECT_EQ(picture.getHeight(), 240u);
+    const Ogre::ColourValue colour = picture.getColourAt(160, 120, 0);
+    EXPECT_NEAR(colour.r, 1.0f, 0.02f);
+    EXPECT_NEAR(colour.g, 0.0f, 0.02f);
+}
