@@ -32,6 +32,7 @@ namespace Wyrmhollow {
 MouseControlComponent::MouseControlComponent()
     : GameComponent("MouseControl")
 {
+    sensitivity_ = static_cast<float>(SettingsStore::getSingleton().getValue<double>("MouseSensitivity"));
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     Ogre::RenderWindow* window = root ? root->getAutoCreatedWindow() : nullptr;
     if (!window)
@@ -56,8 +57,6 @@ MouseControlComponent::MouseControlComponent()
             OIS::InputManager::destroyInputSystem(inputManager_);
         throwOgreException(42, e.eText, "MouseControlComponent");
     }
-    if (SettingsStore* settings = SettingsStore::getSingletonPtr())
-        sensitivity_ = static_cast<float>(settings->getValue<double>("MouseSensitivity"));
 }
 
 MouseControlComponent::~MouseControlComponent()

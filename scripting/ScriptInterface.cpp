@@ -2,6 +2,8 @@
 
 #include "ai/PathManager.h"
 #include "components/AudioComponent.h"
+#include "components/KeyboardControlComponent.h"
+#include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
 #include "core/ObjectManager.h"
@@ -45,6 +47,8 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindEntity());
     registerScope(state, bindSceneNode());
     registerScope(state, bindAudioComponent());
+    registerScope(state, bindKeyboardControl());
+    registerScope(state, bindMouseControl());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -57,6 +61,10 @@ void fillInstanceFields(lua_State* state)
     fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
     const ComponentManager& components = ComponentManager::getSingleton();
+    globals["KeyboardControlComponent"]["instance"] =
+        components.findComponent<KeyboardControlComponent>("KeyboardControl");
+    globals["MouseControlComponent"]["instance"] =
+        components.findComponent<MouseControlComponent>("MouseControl");
     globals["InventoryComponent"]["instance"] = components.findComponent<InventoryComponent>("Inventory");
     globals["AudioComponent"]["instance"] = components.findComponent<AudioComponent>("Audio");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();

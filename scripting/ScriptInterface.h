@@ -42,6 +42,8 @@ luabind::scope bindAudioComponent();        // ScriptBindingsAudio.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
+luabind::scope bindKeyboardControl();       // ScriptBindingsInput.cpp
+luabind::scope bindMouseControl();          // ScriptBindingsInput.cpp
 luabind::scope bindScoreGlobals();          // ScriptBindingsScore.cpp
 luabind::scope bindScoreClasses();          // ScriptBindingsScore.cpp
 void fillScoreInstanceFields(lua_State* state); // ScriptBindingsScore.cpp

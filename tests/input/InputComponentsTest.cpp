@@ -36,6 +36,7 @@ protected:
     InputComponentsTest()
     {
         ogre_.sceneManager();
+        SettingsStore::getSingleton().read("no-settings-here.cfg");
         ComponentManager::createSingleton(
             {new KeyboardControlComponent(), new CameraComponent(), new MouseControlComponent()});
     }
@@ -333,8 +334,11 @@ TEST_F(InputComponentsTest, MouseHooksAreNamedAfterTheSchemeWithTheirArguments)
                           "function Menu_MousePressed(o, b, x, y) calls = calls .. 'M' .. b .. ';' end\n"),
               "");
     GameObject* hero = controlledObject("Character", "Character");
+    Ogre::SceneNode* node = ogre_.sceneManager()->getRootSceneNode()->createChildSceneNode();
+    hero->setAttribute(AttrEntitySceneNode, node, false);
     const std::string id = std::to_string(hero->getID());
     loop_.state = GAMESTATE_RUNNING;
+    mouse().setSensitivity(1.0f);
     OIS::MouseState state;
     state.X.abs = 120;
     state.Y.abs = 45;
@@ -343,8 +347,13 @@ TEST_F(InputComponentsTest, MouseHooksAreNamedAfterTheSchemeWithTheirArguments)
     mouse().injectedState().buttons = 3;
     mouse().injectedState().X.abs = 7;
     mouse().injectedState().Y.abs = 9;
+    mouse().injectedState().X.rel = 500;
     frame();
     EXPECT_EQ(luaText(lua, "calls"), "P" + id + ",1,120,45;R" + id + ",0;D" + id + ",3,7,9;");
+    // The motion turned the character by -1 radian and stored its facing.
+    EXPECT_NEAR(hero->getAttribute<Ogre::Quaternion>(AttrEntityOrientation).getYaw().valueRadians(),
+                -1.0f, 1e-4f);
+    mouse().injectedState().X.rel = 0;
 
     // Paused: no hooks.
     loop_.state = GAMESTATE_PAUSED;
@@ -376,4 +385,19 @@ TEST_F(InputComponentsTest, RayCastWithoutACameraOrViewportFindsNothing)
     EXPECT_EQ(mouse().rayCast(), nullptr);
     hero->setAttribute(AttrCamera, ogre_.sceneManager()->createCamera("NoViewport"), false);
     EXPECT_EQ(mouse().rayCast(), nullptr);
+}
+
+TEST_F(InputComponentsTest, ScriptsReachBothComponentsThroughTheirInstances)
+{
+    ogre_.addResourceLocation(".", "FileSystem");
+    GameObject* hero = ObjectManager::getSingleton().createObject();
+    lua_State* lua = ScriptManager::getSingleton()->getState();
+    const std::string id = std::to_string(hero->getID());
+    ASSERT_EQ(runLua(lua, "KeyboardControlComponent.instance:setControlledGameObject(" + id + ")\n"
+                          "MouseControlComponent.instance:setControlledGameObject(" + id + ")\n"
+                          "picked = MouseControlComponent.instance:rayCast()\n"),
+              "");
+    EXPECT_EQ(keyboard().getControlledGameObject(), hero);
+    EXPECT_EQ(mouse().getControlledGameObject(), hero);
+    EXPECT_EQ(luaText(lua, "picked"), "nil");
 }

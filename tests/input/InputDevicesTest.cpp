@@ -5,6 +5,7 @@
 #include "core/ComponentManager.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
+#include "core/SettingsStore.h"
 #include "tests/input/RecordingLoop.h"
 #include "tests/support/WindowedOgre.h"
 
@@ -32,9 +33,9 @@ class InputDevicesTest : public ::testing::Test
 protected:
     InputDevicesTest()
     {
+        SettingsStore::getSingleton().read("no-settings-here.cfg");
         ComponentManager::createSingleton({new KeyboardControlComponent(), new MouseControlComponent()});
         ogre_.window()->getCustomAttribute("WINDOW", &windowId_);
-        xdotool("windowfocus --sync " + std::to_string(windowId_));
     }
     ~InputDevicesTest() override
     {
@@ -47,11 +48,23 @@ protected:
     {
         ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
     }
-    // Runs input frames until the loop got a request (at most a few seconds).
+    // Makes the input with xdotool and runs input frames until the loop got
+    // a request. Other windows on the same display may take the pointer or
+    // the focus for a moment, so the input is made again a few times.
+    void inputUntilRequested(const std::string& input)
+    {
+        const std::string window = std::to_string(windowId_);
+        for (int attempt = 0; attempt < 5 && loop_.requests.empty(); ++attempt) {
+            xdotool("windowraise " + window + " windowfocus --sync " + window);
+            xdotool(input);
+            frameUntilRequested();
+        }
+    }
+    // Runs input frames until the loop got a request (at most a second).
     void frameUntilRequested()
     {
         Ogre::FrameEvent evt{};
-        for (int i = 0; i < 200 && loop_.requests.empty(); ++i) {
+        for (int i = 0; i < 100 && loop_.requests.empty(); ++i) {
             ComponentManager::getSingleton().getComponent("KeyboardControl")->update(evt);
             ComponentManager::getSingleton().getComponent("MouseControl")->update(evt);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -68,17 +81,14 @@ protected:
 TEST_F(InputDevicesTest, ARealKeyPressReachesTheKeyboard)
 {
     loop_.state = GAMESTATE_PAUSED;
-    xdotool("key --window " + std::to_string(windowId_) + " Escape");
-    frameUntilRequested();
+    inputUntilRequested("key Escape");
     EXPECT_EQ(loop_.requests, std::vector<std::string>{next(GAMESTATE_RUNNING)});
 }
 
 TEST_F(InputDevicesTest, ARealClickOnTheReadyScreenReachesTheMouse)
 {
     loop_.state = GAMESTATE_INFOSCREEN_READY;
-    xdotool("mousemove --window " + std::to_string(windowId_) + " 100 80");
-    xdotool("click 1");
-    frameUntilRequested();
+    inputUntilRequested("mousemove --window " + std::to_string(windowId_) + " 100 80 click 1");
     EXPECT_EQ(loop_.requests, std::vector<std::string>{next(GAMESTATE_STARTING)});
 }
 

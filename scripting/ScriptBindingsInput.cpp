@@ -1,0 +1,26 @@
+// The keyboard and mouse control components for scripts.
+#include "components/KeyboardControlComponent.h"
+#include "components/MouseControlComponent.h"
+#include "core/GameObject.h"
+#include "scripting/ScriptInterface.h"
+
+#include <luabind/luabind.hpp>
+
+namespace Wyrmhollow {
+
+luabind::scope bindKeyboardControl()
+{
+    using namespace luabind;
+    return class_<KeyboardControlComponent>("KeyboardControlComponent")
+        .def("setControlledGameObject", &KeyboardControlComponent::setControlledGameObject);
+}
+
+luabind::scope bindMouseControl()
+{
+    using namespace luabind;
+    return class_<MouseControlComponent>("MouseControlComponent")
+        .def("setControlledGameObject", &MouseControlComponent::setControlledGameObject)
+        .def("rayCast", &MouseControlComponent::rayCast);
+}
+
+} // namespace Wyrmhollow
