@@ -1,5 +1,6 @@
 // The core classes for scripts: the object and component managers and
 // GameObject with its attribute accessors.
+#include "ai/SteeringEngine.h"
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace Wyrmhollow {
+
+// ScriptBindingsSteering.cpp: GameObject:setSteeringOrders.
+void setSteeringOrdersFromScript(GameObject& object, int attribute, SteeringOrders& orders);
 
 namespace {
 
@@ -143,7 +147,8 @@ luabind::scope bindGameObject()
         .def("setQuaternion", &GameObject::setQuaternion)
         .def("setGameObject", &GameObject::setGameObject)
         .def("setColourValue", &GameObject::setColourValue)
-        .def("setTimer", &GameObject::setTimer);
+        .def("setTimer", &GameObject::setTimer)
+        .def("setSteeringOrders", &setSteeringOrdersFromScript);
 }
 
 } // namespace Wyrmhollow

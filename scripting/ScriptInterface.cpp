@@ -29,6 +29,7 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindPathManager());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
+    registerScope(state, bindSteering());
     registerScope(state, bindInteractions());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());

@@ -1,0 +1,99 @@
+#pragma once
+// A small world for the behaviour tests: Ogre without a window, the object
+// manager, a component manager holding only the "Behaviour" component, a
+// recorder in place of the "Behaviour_" scripts and a selectable beacon.
+#include "ai/AnimationEnd.h"
+#include "ai/BehaviourComponent.h"
+#include "ai/BehaviourNode.h"
+#include "ai/ConditionTargets.h"
+#include "ai/PathManager.h"
+#include "core/ComponentManager.h"
+#include "core/GameObject.h"
+#include "core/NotificationService.h"
+#include "core/ObjectManager.h"
+#include "tests/ai/GraphFixtures.h"
+#include "tests/support/HeadlessOgre.h"
+
+#include <OgreMath.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Wyrmhollow::Testing {
+
+class BehaviourWorld : public ::testing::Test
+{
+protected:
+    BehaviourWorld()
+    {
+        component_ = new BehaviourComponent();
+        ComponentManager::createSingleton({component_});
+        BehaviourNode::setScriptCaller([this](const std::string& behaviour, GameObject* object) {
+            scriptCalls_.emplace_back(behaviour, object->getID());
+            if (onScript_)
+                onScript_(behaviour, object);
+        });
+        ConditionTargets::setBeaconLookup([this]() -> GameObject* {
+            return beaconId_ < 0 ? nullptr : ObjectManager::getSingleton().findObject(beaconId_);
+        });
+    }
+
+    ~BehaviourWorld() override
+    {
+        BehaviourNode::setScriptCaller({});
+        ConditionTargets::setBeaconLookup({});
+        AnimationEnd::setProbe({});
+        Ogre::Math::SetRandomValueProvider(nullptr);
+        ObjectManager::destroySingleton();
+        ComponentManager::destroySingleton();
+        NotificationService::destroySingleton();
+        PathManager::destroySingleton();
+    }
+
+    GameObject* objectAt(const Ogre::Vector3& position)
+    {
+        GameObject* object = ObjectManager::getSingleton().createObject();
+        object->setAttribute(AttrPosition, position, false);
+        return object;
+    }
+
+    // Object 0 with the hit points.
+    GameObject* makeHero(const Ogre::Vector3& position, int hitPoints)
+    {
+        GameObject* hero = objectAt(position);
+        EXPECT_EQ(hero->getID(), 0);
+        hero->setAttribute(AttrHitPoints, hitPoints, false);
+        return hero;
+    }
+
+    // A wall from (x, -100) to (x, 100) that blocks sight across it.
+    void wallAtX(float x)
+    {
+        PathManager& paths = PathManager::getSingleton();
+        paths.setUsePathManager(true);
+        fillGraph(paths.getGraph(), {{x, -100.0f}, {x, 100.0f}}, {{0, 1, false}});
+    }
+
+    BehaviourComponent* component_;
+    HeadlessOgre ogre_;
+    std::vector<std::pair<std::string, int>> scriptCalls_;
+    std::function<void(const std::string&, GameObject*)> onScript_;
+    int beaconId_ = -1;
+};
+
+// Ogre's random numbers from a fixed list, repeated.
+class FixedRandom : public Ogre::Math::RandomValueProvider
+{
+public:
+    explicit FixedRandom(std::vector<float> values) : values_(std::move(values)) {}
+    float getRandomUnit() override { return values_[next_++ % values_.size()]; }
+
+private:
+    std::vector<float> values_;
+    size_t next_ = 0;
+};
+
+} // namespace Wyrmhollow::Testing
