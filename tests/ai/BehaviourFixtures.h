@@ -13,6 +13,7 @@
 #include "core/ObjectManager.h"
 #include "tests/ai/GraphFixtures.h"
 #include "tests/support/HeadlessOgre.h"
+#include "tests/support/LogCapture.h"
 
 #include <OgreMath.h>
 
