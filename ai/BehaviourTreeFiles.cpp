@@ -122,7 +122,8 @@ void BehaviourComponent::loadBehaviourTrees()
     // Sorted by name: which file a duplicate name comes from must not depend
     // on the order the archive lists its files.
     std::vector<std::string> files;
-    for (const Ogre::FileInfo& info : *groups->findResourceFileInfo(TreeGroup, "*Tree.xml", false))
+    const Ogre::FileInfoListPtr found = groups->findResourceFileInfo(TreeGroup, "*Tree.xml", false);
+    for (const Ogre::FileInfo& info : *found)
         files.push_back(info.filename);
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
