@@ -41,9 +41,9 @@ BehaviourComponent::~BehaviourComponent()
 void BehaviourComponent::onObjectRegister(GameObject* object)
 {
     object->setAttribute(AttrBehaviourTreeStack, new BehaviourTreeStack(), false);
-    object->setAttribute(AttrWanderDirection,
-                         Ogre::Vector3(Ogre::Math::SymmetricRandom(), 0.0f, Ogre::Math::SymmetricRandom()),
-                         false);
+    const float x = Ogre::Math::SymmetricRandom(); // x drawn first, then z
+    const float z = Ogre::Math::SymmetricRandom();
+    object->setAttribute(AttrWanderDirection, Ogre::Vector3(x, 0.0f, z), false);
     object->setAttribute(AttrCloseToTarget, false, false);
     object->setAttribute(AttrSteeringOrders, SteeringOrders(), false);
 }

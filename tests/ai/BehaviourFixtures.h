@@ -5,6 +5,7 @@
 #include "ai/AnimationEnd.h"
 #include "ai/BehaviourComponent.h"
 #include "ai/BehaviourNode.h"
+#include "ai/Condition.h"
 #include "ai/ConditionTargets.h"
 #include "ai/PathManager.h"
 #include "core/ComponentManager.h"
@@ -83,6 +84,28 @@ protected:
     std::vector<std::pair<std::string, int>> scriptCalls_;
     std::function<void(const std::string&, GameObject*)> onScript_;
     int beaconId_ = -1;
+};
+
+// A condition the test switches on and off.
+class SwitchCondition : public Condition
+{
+public:
+    explicit SwitchCondition(bool* on) : on_(on) {}
+    bool check(GameObject*) override { return *on_; }
+
+private:
+    bool* on_;
+};
+
+// True for as many tests as *shots says, counting it down.
+class ShotsCondition : public Condition
+{
+public:
+    explicit ShotsCondition(int* shots) : shots_(shots) {}
+    bool check(GameObject*) override { return *shots_ > 0 && (*shots_)-- > 0; }
+
+private:
+    int* shots_;
 };
 
 // Ogre's random numbers from a fixed list, repeated.

@@ -18,16 +18,7 @@ using namespace Wyrmhollow;
 
 namespace {
 
-// A condition the test switches on and off.
-class Switch : public Condition
-{
-public:
-    explicit Switch(bool* on) : on_(on) {}
-    bool check(GameObject*) override { return *on_; }
-
-private:
-    bool* on_;
-};
+using Switch = Testing::SwitchCondition;
 
 struct LeafSwitches
 {
