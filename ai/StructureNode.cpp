@@ -1,5 +1,7 @@
 #include "ai/StructureNode.h"
 
+#include <cstddef>
+
 namespace Wyrmhollow {
 
 StructureNode::~StructureNode()
@@ -33,7 +35,7 @@ bool StructureNode::reportToParent(int status, BaseNode** current, GameObject* o
 bool StructureNode::continueOrReport(int status, int movesOn, int childIndex, BaseNode** current,
                                      GameObject* object)
 {
-    const size_t next = static_cast<size_t>(childIndex) + 1;
+    const std::size_t next = static_cast<size_t>(childIndex) + 1;
     if (status == movesOn && next < children_.size())
         return children_[next]->execute(current, object, true);
     return reportToParent(status, current, object);
