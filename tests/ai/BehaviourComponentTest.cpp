@@ -33,27 +33,6 @@ protected:
         return root;
     }
 
-    std::vector<std::string> entered() const
-    {
-        std::vector<std::string> names;
-        for (const auto& call : scriptCalls_)
-            names.push_back(call.first);
-        return names;
-    }
-
-    static std::string failureOf(const std::function<void()>& run)
-    {
-        try
-        {
-            run();
-        }
-        catch (const Ogre::Exception& e)
-        {
-            return e.getSource() + ": " + e.getDescription();
-        }
-        return "";
-    }
-
     std::vector<std::unique_ptr<TreeRootNode>> roots_;
 };
 
@@ -117,7 +96,7 @@ TEST_F(TreeStackTest, TheBottomTreeRestartsItselfButMayNotFinishTwiceInOneUpdate
     TreeRootNode* tree = leafTree("Base", &shots);
     GameObject* object = objectAt(Ogre::Vector3::ZERO);
     BehaviourTreeStack stack;
-    EXPECT_EQ(failureOf([&] { stack.update(object); }), "BehaviourTreeStack: Default behaviour not set!");
+    EXPECT_EQ(Testing::ogreFailureOf([&] { stack.update(object); }), "BehaviourTreeStack: Default behaviour not set!");
 
     stack.push("Base", tree, true);
     stack.update(object);
@@ -125,7 +104,7 @@ TEST_F(TreeStackTest, TheBottomTreeRestartsItselfButMayNotFinishTwiceInOneUpdate
     stack.update(object); // ends once and starts again
     EXPECT_EQ(entered(), (std::vector<std::string>{"Base", "Base"}));
     shots = 2;
-    EXPECT_EQ(failureOf([&] { stack.update(object); }),
+    EXPECT_EQ(Testing::ogreFailureOf([&] { stack.update(object); }),
               "BehaviourTreeStack: Topmost behaviour tree cannot find fallback!");
 }
 
@@ -149,15 +128,6 @@ protected:
     }
 
     void frame() { ComponentManager::getSingleton().update(Ogre::FrameEvent{}); }
-
-    std::vector<std::string> stackOf(GameObject* object)
-    {
-        std::vector<std::string> names;
-        for (const TreeStackEntry& entry :
-             object->getAttribute<BehaviourTreeStack*>(AttrBehaviourTreeStack)->getEntries())
-            names.push_back(entry.name);
-        return names;
-    }
 };
 
 TEST_F(BehaviourComponentTest, RegistrationSetsUpAndUnregistrationClearsTheObject)
@@ -188,31 +158,23 @@ TEST_F(BehaviourComponentTest, RequestsAreServedOnTheNextTurnAndAlwaysRemoved)
 
     object->setAttribute(AttrNewBehaviourTree, std::string("Base"), false);
     frame();
-    EXPECT_EQ(stackOf(object), std::vector<std::string>{"Base"});
+    EXPECT_EQ(Testing::treeStackOf(object), std::vector<std::string>{"Base"});
     EXPECT_FALSE(object->attributeExists(AttrNewBehaviourTree));
     EXPECT_EQ(scriptCalls_.back().first, "Roam");
 
     object->setAttribute(AttrNewBehaviourTree, std::string("Strike"), false);
     frame();
-    EXPECT_EQ(stackOf(object), (std::vector<std::string>{"Base", "Strike"}));
+    EXPECT_EQ(Testing::treeStackOf(object), (std::vector<std::string>{"Base", "Strike"}));
     EXPECT_EQ(scriptCalls_.back().first, "Hit"); // the pushed tree runs in the same turn
 
     object->setAttribute(AttrNewBehaviourTree, std::string("Base"), false); // refused: the top is locked
     frame();
-    EXPECT_EQ(stackOf(object), (std::vector<std::string>{"Base", "Strike"}));
+    EXPECT_EQ(Testing::treeStackOf(object), (std::vector<std::string>{"Base", "Strike"}));
     EXPECT_FALSE(object->attributeExists(AttrNewBehaviourTree));
 
     object->setAttribute(AttrNewBehaviourTree, std::string("Missing"), false);
-    try
-    {
-        frame();
-        FAIL() << "no exception";
-    }
-    catch (const Ogre::Exception& e)
-    {
-        EXPECT_EQ(e.getDescription(), "Requested behaviour tree 'Missing' not found!");
-        EXPECT_EQ(e.getSource(), "BehaviourComponent");
-    }
+    EXPECT_EQ(Testing::ogreFailureOf([&] { frame(); }),
+              "BehaviourComponent: Requested behaviour tree 'Missing' not found!");
     EXPECT_FALSE(object->attributeExists(AttrNewBehaviourTree));
 }
 

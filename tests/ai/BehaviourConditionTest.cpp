@@ -178,16 +178,7 @@ TEST_F(ConditionTest, AnimationEndAsksTheBlendManager)
 {
     GameObject* object = objectAt(Ogre::Vector3::ZERO);
     AnimationEnd attack("Attack");
-    try
-    {
-        attack.check(object);
-        FAIL() << "no exception";
-    }
-    catch (const Ogre::Exception& e)
-    {
-        EXPECT_EQ(e.getDescription(), "Blend manager not found!");
-        EXPECT_EQ(e.getSource(), "AnimationEnd");
-    }
+    EXPECT_EQ(Testing::ogreFailureOf([&] { attack.check(object); }), "AnimationEnd: Blend manager not found!");
 
     object->setAttribute(AttrAnimationBlendManager, static_cast<void*>(nullptr), false);
     std::string asked;

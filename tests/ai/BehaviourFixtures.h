@@ -5,6 +5,7 @@
 #include "ai/AnimationEnd.h"
 #include "ai/BehaviourComponent.h"
 #include "ai/BehaviourNode.h"
+#include "ai/BehaviourTreeStack.h"
 #include "ai/Condition.h"
 #include "ai/ConditionTargets.h"
 #include "ai/PathManager.h"
@@ -16,10 +17,12 @@
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
 
+#include <OgreException.h>
 #include <OgreMath.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,12 +82,45 @@ protected:
         fillGraph(paths.getGraph(), {{x, -100.0f}, {x, 100.0f}}, {{0, 1, false}});
     }
 
+    // The behaviours whose scripts were called, in order.
+    std::vector<std::string> entered() const
+    {
+        std::vector<std::string> names;
+        for (const auto& call : scriptCalls_)
+            names.push_back(call.first);
+        return names;
+    }
+
     BehaviourComponent* component_;
     HeadlessOgre ogre_;
     std::vector<std::pair<std::string, int>> scriptCalls_;
     std::function<void(const std::string&, GameObject*)> onScript_;
     int beaconId_ = -1;
 };
+
+// "<source>: <description>" of the Ogre exception the call throws; "" when
+// it throws none.
+inline std::string ogreFailureOf(const std::function<void()>& run)
+{
+    try
+    {
+        run();
+    }
+    catch (const Ogre::Exception& e)
+    {
+        return e.getSource() + ": " + e.getDescription();
+    }
+    return "";
+}
+
+// The names of the trees on the object's stack, bottom first.
+inline std::vector<std::string> treeStackOf(GameObject* object)
+{
+    std::vector<std::string> names;
+    for (const TreeStackEntry& entry : object->getAttribute<BehaviourTreeStack*>(AttrBehaviourTreeStack)->getEntries())
+        names.push_back(entry.name);
+    return names;
+}
 
 // A condition the test switches on and off.
 class SwitchCondition : public Condition

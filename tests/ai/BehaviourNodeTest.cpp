@@ -65,14 +65,6 @@ protected:
         return leaf<Node>(name, root_.get(), 0);
     }
 
-    std::vector<std::string> entered() const
-    {
-        std::vector<std::string> names;
-        for (const auto& call : scriptCalls_)
-            names.push_back(call.first);
-        return names;
-    }
-
     std::unique_ptr<TreeRootNode> root_;
     std::map<std::string, LeafSwitches> switches_;
 };
@@ -244,16 +236,8 @@ TEST_F(NodeTest, ARootTakesOneChild)
     TreeRootNode root;
     root.addChild(new BehaviourNode("A", &root, 0, {}, {}, {}));
     auto* second = new BehaviourNode("B", &root, 1, {}, {}, {});
-    try
-    {
-        root.addChild(second);
-        FAIL() << "no exception";
-    }
-    catch (const Ogre::Exception& e)
-    {
-        EXPECT_EQ(e.getDescription(), "Tried to add another child to TreeRootNode!");
-        EXPECT_EQ(e.getSource(), "TreeRootNode");
-    }
+    EXPECT_EQ(Testing::ogreFailureOf([&] { root.addChild(second); }),
+              "TreeRootNode: Tried to add another child to TreeRootNode!");
     delete second;
 }
 

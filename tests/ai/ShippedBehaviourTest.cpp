@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
+#include "tests/ai/BehaviourFixtures.h"
 #include "tests/ai/GraphFixtures.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"
@@ -51,15 +52,6 @@ protected:
         return zombie;
     }
 
-    std::vector<std::string> stackOf(GameObject* object)
-    {
-        std::vector<std::string> names;
-        for (const TreeStackEntry& entry :
-             object->getAttribute<BehaviourTreeStack*>(AttrBehaviourTreeStack)->getEntries())
-            names.push_back(entry.name);
-        return names;
-    }
-
     Testing::HeadlessOgre ogre_;
     GameComponent* behaviour_;
     GameObject* hero_;
@@ -84,7 +76,7 @@ TEST_F(ShippedBehaviourTest, ZombiesWanderOutOfSightAndAttackWithinReach)
     EXPECT_EQ(near->getAttribute<GameObject*>(AttrAttackTarget), hero_);
 
     behaviour_->runUpdate(Ogre::FrameEvent()); // the attack tree's request is served
-    EXPECT_EQ(stackOf(near), (std::vector<std::string>{"ZombieTree", "AttackTargetTree"}));
+    EXPECT_EQ(Testing::treeStackOf(near), (std::vector<std::string>{"ZombieTree", "AttackTargetTree"}));
     EXPECT_TRUE(ogre_.gameLog().contains("GameObject" + nearId + ": entering AttackTarget"));
 
     hero_->setAttribute(AttrPosition, Ogre::Vector3(10, 0, 3), false); // comes into the hidden one's sight
