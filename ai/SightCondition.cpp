@@ -14,10 +14,9 @@ bool SightCondition::check(GameObject* object)
         target_ == Target::Hero ? ConditionTargets::hero() : ConditionTargets::beacon();
     if (!seen)
         return false;
-    if (!pathManager_)
-        pathManager_ = &PathManager::getSingleton();
-
-    const bool sees = pathManager_->hasLineOfSight(object->getAttribute<Ogre::Vector3>(AttrPosition),
+    // The path manager is looked up on every test: a restart may replace it.
+    const bool sees =
+        PathManager::getSingleton().hasLineOfSight(object->getAttribute<Ogre::Vector3>(AttrPosition),
                                                    seen->getAttribute<Ogre::Vector3>(AttrPosition));
     const Attribute remembered = target_ == Target::Hero ? AttrHasLOSToHero : AttrHasLOSToBeacon;
     if (negated_ && !sees && object->attributeExists(remembered) &&

@@ -3,8 +3,6 @@
 
 namespace Wyrmhollow {
 
-class PathManager;
-
 // The line-of-sight conditions: tests sight from the object's position to the
 // hero's or the drop point's, remembers the result in AttrHasLOSToHero or
 // AttrHasLOSToBeacon and gives it (or its negation). A negated condition that
@@ -26,7 +24,6 @@ public:
 private:
     Target target_;
     bool negated_;
-    PathManager* pathManager_ = nullptr; // fetched on the first test
 };
 
 } // namespace Wyrmhollow

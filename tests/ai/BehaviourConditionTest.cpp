@@ -155,6 +155,18 @@ TEST_F(ConditionTest, LosingSightOfTheHeroAsksForANewPathOnlyOnce)
     EXPECT_FALSE(noSight.check(object));
 }
 
+TEST_F(ConditionTest, SightFollowsAPathManagerMadeAnewAfterARestart)
+{
+    wallAtX(5.0f);
+    makeHero({10, 0, 0}, 10);
+    GameObject* object = objectAt({0, 0, 0});
+    LOStoHero sight;
+    EXPECT_FALSE(sight.check(object));
+    PathManager::destroySingleton();
+    PathManager::getSingleton().setUsePathManager(true); // a new, empty graph: no walls
+    EXPECT_TRUE(sight.check(object));
+}
+
 TEST_F(ConditionTest, BeaconSightNeedsASelectedBeacon)
 {
     wallAtX(5.0f);
