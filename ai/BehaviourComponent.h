@@ -62,6 +62,7 @@ private:
     Condition* createCondition(const XmlElement& element);
 
     std::map<std::string, TreeDefinition> trees_;
+    int conditionRow_ = 0; // row of the condition being built, for reports
     std::unique_ptr<SteeringEngine> steeringEngine_;
 };
 

@@ -136,7 +136,8 @@ void BehaviourComponent::loadBehaviourTrees()
         }
         catch (const Ogre::Exception& e)
         {
-            reportTreeProblem("ERROR: Behaviour tree file '" + file + "': " + e.getDescription());
+            reportTreeProblem("ERROR: Behaviour tree file '" + file + "', row " + toString(conditionRow_) +
+                              ": " + e.getDescription());
         }
         catch (const std::exception& e)
         {
@@ -189,6 +190,7 @@ BaseNode* BehaviourComponent::parseNode(const XmlElement& element, BaseNode* par
     {
         const XmlElement conditionElement(item, element.file());
         const std::string type = conditionElement.attribute("type");
+        conditionRow_ = conditionElement.row();
         std::unique_ptr<Condition> condition(createCondition(conditionElement));
         if (type == "Success")
             success.push_back(std::move(condition));

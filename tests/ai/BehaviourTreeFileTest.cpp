@@ -300,7 +300,8 @@ TEST_F(ShippedTreeTest, BrokenAndDuplicateFilesAreReportedAndLeftOut)
     std::ofstream(folder / "AlphaTree.xml") << tree("Same", leafXml("First"));
     std::ofstream(folder / "BetaTree.xml") << tree("Same", leafXml("Second"));
     std::ofstream(folder / "BrokenTree.xml") << tree("Broken", "<BehaviourNode><Conditions/>");
-    std::ofstream(folder / "UnknownTree.xml") << tree("Unknown", leafXml("A", "<Condition name=\"Nope\"/>"));
+    std::ofstream(folder / "UnknownTree.xml")
+        << tree("Unknown", "\n\n" + leafXml("A", "\n<Condition name=\"Nope\"/>"));
     ogre_.addResourceLocation(folder.path().string(), "FileSystem", "Kestrun");
 
     BehaviourComponent loaded;
@@ -312,7 +313,7 @@ TEST_F(ShippedTreeTest, BrokenAndDuplicateFilesAreReportedAndLeftOut)
     EXPECT_EQ(trees.count("Broken"), 0u);
     EXPECT_TRUE(ogre_.gameLog().containsText("ERROR: Behaviour tree file 'BrokenTree.xml': BrokenTree.xml, row"));
     EXPECT_TRUE(ogre_.gameLog().contains(
-        "ERROR: Behaviour tree file 'UnknownTree.xml': Invalid condition name: Nope!"));
+        "ERROR: Behaviour tree file 'UnknownTree.xml', row 4: Invalid condition name: Nope!"));
 }
 
 TEST_F(ShippedTreeTest, TruncatedAndMutatedCopiesFailCleanly)
