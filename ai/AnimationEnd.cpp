@@ -1,5 +1,7 @@
 #include "ai/AnimationEnd.h"
 
+#include "animation/AnimationNode.h"
+#include "animation/BlendManager.h"
 #include "core/Exceptions.h"
 #include "core/GameObject.h"
 
@@ -26,10 +28,11 @@ bool AnimationEnd::check(GameObject* object)
 {
     if (!object->attributeExists(AttrAnimationBlendManager))
         throwOgreException(0, "Blend manager not found!", "AnimationEnd");
-    const Probe& ask = probe();
-    if (!ask)
-        return false; // no animation subsystem: no state is ever active
-    return ask(object, state_) == StateEnd::Ended;
+    if (const Probe& ask = probe())
+        return ask(object, state_) == StateEnd::Ended;
+    const BlendManager* blends = object->getAttribute<BlendManager*>(AttrAnimationBlendManager);
+    const AnimationNode* node = blends ? blends->findActiveNode(state_) : nullptr;
+    return node && node->hasEnded();
 }
 
 } // namespace Wyrmhollow

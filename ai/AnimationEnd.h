@@ -18,8 +18,8 @@ public:
 
     const std::string& getState() const { return state_; }
 
-    // How an object's blend manager is asked about one state: the animation
-    // subsystem installs it. NoActiveNode when the state is not active.
+    // Replaces the object's blend manager in the answer (for tests that have
+    // no animated entity); an empty probe restores the blend manager.
     enum class StateEnd
     {
         NoActiveNode,

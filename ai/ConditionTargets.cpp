@@ -2,6 +2,7 @@
 
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
+#include "world/WorldManager.h"
 
 #include <utility>
 
@@ -28,8 +29,10 @@ bool heroAlive()
 
 GameObject* beacon()
 {
-    const BeaconLookup& lookup = beaconLookup();
-    return lookup ? lookup() : nullptr;
+    if (const BeaconLookup& lookup = beaconLookup())
+        return lookup();
+    WorldManager* world = WorldManager::getSingletonPtr();
+    return world ? world->getSelectedDropPoint() : nullptr;
 }
 
 void setBeaconLookup(BeaconLookup lookup)

@@ -17,9 +17,8 @@ GameObject* hero();
 // True when the hero exists and has more than 0 hit points.
 bool heroAlive();
 
-// The selected drop point, or null when none is selected. The world's drop
-// points are reached through the lookup installed by the world; without one
-// no drop point is ever selected.
+// The world's selected drop point, or null when none is selected (or there
+// is no world). A lookup installed here answers instead (for tests).
 GameObject* beacon();
 using BeaconLookup = std::function<GameObject*()>;
 void setBeaconLookup(BeaconLookup lookup);

@@ -2,7 +2,8 @@
 
 #include "ai/PathContainer.h"
 #include "ai/PathManager.h"
-#include "ai/SensingTables.h"
+#include "components/NearestObjectTable.h"
+#include "world/ObjectTypes.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "core/Utilities.h"
@@ -124,7 +125,7 @@ Ogre::Vector3 SteeringEngine::avoidObstacles(GameObject* object, const SteerOrde
 {
     if (!object->attributeExists(AttrAvoidBeamHits))
         return Ogre::Vector3::ZERO;
-    const AvoidBeamHits* hits = object->getAttribute<AvoidBeamHits*>(AttrAvoidBeamHits);
+    const AvoidBeamTable* hits = object->getAttribute<AvoidBeamTable*>(AttrAvoidBeamHits);
     if (!hits || hits->empty())
         return Ogre::Vector3::ZERO;
     const float distance = hits->begin()->first;
@@ -148,7 +149,7 @@ Ogre::Vector3 SteeringEngine::separation(GameObject* object, const SteerOrder&)
 {
     if (!object->attributeExists(AttrNearestGameObjects))
         return Ogre::Vector3::ZERO;
-    const NearestGameObjects* nearest = object->getAttribute<NearestGameObjects*>(AttrNearestGameObjects);
+    const NearestObjectTable* nearest = object->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
     if (!nearest)
         return Ogre::Vector3::ZERO;
     auto zombies = nearest->find(OBJECT_ZOMBIE);

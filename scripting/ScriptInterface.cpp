@@ -1,9 +1,13 @@
 #include "scripting/ScriptInterface.h"
 
 #include "ai/PathManager.h"
+#include "components/AudioComponent.h"
 #include "core/ComponentManager.h"
+#include "core/GameComponent.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
+#include "world/InventoryComponent.h"
+#include "world/PlaylistManager.h"
 
 #include <luabind/luabind.hpp>
 
@@ -26,11 +30,22 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindWorldManager());
+    registerScope(state, bindMusicClasses());
+    registerScope(state, bindCameraClasses());
+    registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
+    registerScope(state, bindItems());
+    registerScope(state, bindScoreClasses());
+    registerScope(state, bindSoundList());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindSteering());
     registerScope(state, bindInteractions());
+    registerScope(state, bindWeatherAndSpawning());
+    registerScope(state, bindEntity());
+    registerScope(state, bindSceneNode());
+    registerScope(state, bindAudioComponent());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -40,16 +55,26 @@ static void registerClasses(lua_State* state)
 // the ComponentManager with every component of its standard list.
 void fillInstanceFields(lua_State* state)
 {
+    fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
+    const ComponentManager& components = ComponentManager::getSingleton();
+    globals["InventoryComponent"]["instance"] = components.findComponent<InventoryComponent>("Inventory");
+    globals["AudioComponent"]["instance"] = components.findComponent<AudioComponent>("Audio");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
+    fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
+    fillScoreInstanceFields(state);
+    globals["PlaylistManager"]["instance"] = &PlaylistManager::getSingleton();
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()
 {
     return {
-        {"globals", [](lua_State* state) { registerScope(state, bindGlobalFunctions()); }},
+        {"globals", [](lua_State* state) {
+             registerScope(state, bindGlobalFunctions());
+             registerScope(state, bindScoreGlobals());
+         }},
         {"enum", &registerEnumTable},
         {"classes", &registerClasses},
         {"constants", &registerMathConstants},

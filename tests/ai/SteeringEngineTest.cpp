@@ -1,5 +1,6 @@
 #include "ai/PathContainer.h"
-#include "ai/SensingTables.h"
+#include "components/NearestObjectTable.h"
+#include "world/ObjectTypes.h"
 #include "ai/SteeringEngine.h"
 #include "ai/SteeringOrderStore.h"
 #include "tests/ai/BehaviourFixtures.h"
@@ -156,7 +157,7 @@ TEST_F(SteeringTest, SeparationPushesFromTheNearestFourOtherZombiesOnly)
     for (int i = 0; i < 6; ++i, distance += 1.0f)
         zombies[distance] = objectAt({distance, 0, 0});
     heroes[0.5f] = objectAt({0, 0, 0.5f});
-    NearestGameObjects nearest{{OBJECT_ZOMBIE, &zombies}, {OBJECT_HERO, &heroes}};
+    NearestObjectTable nearest{{OBJECT_ZOMBIE, &zombies}, {OBJECT_HERO, &heroes}};
     self->setAttribute(AttrNearestGameObjects, &nearest, false);
 
     // 1/1 + 1/2 + 1/3 + 1/4 pushing towards -x; the ones at 5 and 6 and the
@@ -165,7 +166,7 @@ TEST_F(SteeringTest, SeparationPushesFromTheNearestFourOtherZombiesOnly)
     EXPECT_NEAR(push.x, -(1.0f + 0.5f + 1.0f / 3 + 0.25f), 1e-5f);
     EXPECT_EQ(push.z, 0.0f);
 
-    NearestGameObjects onlyHeroes{{OBJECT_HERO, &heroes}};
+    NearestObjectTable onlyHeroes{{OBJECT_HERO, &heroes}};
     self->setAttribute(AttrNearestGameObjects, &onlyHeroes, false);
     EXPECT_EQ(Engine::separation(self, Engine::SeparationOrder(1.0f)), Ogre::Vector3::ZERO);
 }
@@ -177,8 +178,8 @@ TEST_F(SteeringTest, NoDivisionByZeroReachesTheSteeringVector)
                                                      new Engine::AvoidObstaclesOrder(1.0f),
                                                      new Engine::SeekOrder(1.0f, {0, 0, 1})});
     NearestObjectsByDistance zombies{{0.0f, objectAt(Ogre::Vector3::ZERO)}};
-    NearestGameObjects nearest{{OBJECT_ZOMBIE, &zombies}};
-    AvoidBeamHits hits{{0.0f, Ogre::Vector3(1, 0, 0)}};
+    NearestObjectTable nearest{{OBJECT_ZOMBIE, &zombies}};
+    AvoidBeamTable hits{{0.0f, Ogre::Vector3(1, 0, 0)}};
     self->setAttribute(AttrNearestGameObjects, &nearest, false);
     self->setAttribute(AttrAvoidBeamHits, &hits, false);
     self->setAttribute(AttrVelocity, Ogre::Vector3(0, 0, 1), false);
@@ -200,7 +201,7 @@ TEST_F(SteeringTest, AvoidObstaclesTurnsAwayFromTheSideOfTheNearestHit)
     // Moving along -z, a hit on the -x side turns the velocity towards +x.
     for (const Case& c : {Case{{-1, 0, -2}, 1.0f}, Case{{1, 0, -2}, -1.0f}})
     {
-        AvoidBeamHits hits{{2.0f, c.hit}, {5.0f, Ogre::Vector3(-c.hit.x, 0, -5)}};
+        AvoidBeamTable hits{{2.0f, c.hit}, {5.0f, Ogre::Vector3(-c.hit.x, 0, -5)}};
         object->setAttribute(AttrAvoidBeamHits, &hits, false);
         const Ogre::Vector3 force = Engine::avoidObstacles(object, Engine::AvoidObstaclesOrder(1.0f));
         // 25 degrees off the velocity, scaled by 3 / k^2 = 0.75.
@@ -208,7 +209,7 @@ TEST_F(SteeringTest, AvoidObstaclesTurnsAwayFromTheSideOfTheNearestHit)
         EXPECT_NEAR(force.x, c.awayX * 0.75f * std::sin(Ogre::Math::DegreesToRadians(25.0f)), 1e-5f);
         EXPECT_LT(force.z, 0.0f);
     }
-    AvoidBeamHits none;
+    AvoidBeamTable none;
     object->setAttribute(AttrAvoidBeamHits, &none, false);
     EXPECT_EQ(Engine::avoidObstacles(object, Engine::AvoidObstaclesOrder(1.0f)), Ogre::Vector3::ZERO);
 }
