@@ -11,7 +11,10 @@
 #include "ai/NoBeaconActive.h"
 #include "ai/NoLOStoBeacon.h"
 #include "ai/NoLOStoHero.h"
+#include "animation/BlendManager.h"
 #include "tests/ai/BehaviourFixtures.h"
+#include "tests/animation/AnimatedEntity.h"
+#include "tests/graphics/FrameEvents.h"
 
 #include <OgreException.h>
 
@@ -184,6 +187,30 @@ TEST_F(ConditionTest, BeaconSightNeedsASelectedBeacon)
     beacon->setAttribute(AttrPosition, Ogre::Vector3(0, 0, -3), false);
     EXPECT_TRUE(LOStoBeacon().check(object));
     EXPECT_TRUE(object->getAttribute<bool>(AttrHasLOSToBeacon));
+}
+
+TEST_F(ConditionTest, AnimationEndIsTrueOnceTheActiveStateHasEnded)
+{
+    Ogre::Entity* entity =
+        Testing::createAnimatedEntity(ogre_.sceneManager(), "Body", {{"Die", 1.0f}, {"Walk", 2.0f}});
+    ActorDefinition actor;
+    actor.states.push_back(Testing::stateDefinition("Walk", "Locomotion", "Walk"));
+    actor.states.push_back(Testing::stateDefinition("Die", "Exclusive", "Die"));
+    actor.states.back().loop = false;
+    actor.states.back().removeWhenFinished = false;
+    BlendManager blend(entity, &actor);
+    GameObject* object = objectAt(Ogre::Vector3::ZERO);
+    object->setAttribute(AttrAnimationBlendManager, &blend, false);
+
+    AnimationEnd die("Die");
+    AnimationEnd walk("Walk");
+    EXPECT_FALSE(die.check(object)); // not active
+    blend.setAnimationState("Die");
+    blend.update(Testing::frameOf(0.5f));
+    EXPECT_FALSE(die.check(object));
+    blend.update(Testing::frameOf(0.6f));
+    EXPECT_TRUE(die.check(object));
+    EXPECT_FALSE(walk.check(object));
 }
 
 TEST_F(ConditionTest, AnimationEndAsksTheBlendManager)
