@@ -3,7 +3,7 @@
 #include "core/Md5Digest.h"
 #include "core/SettingsStore.h"
 #include "core/game/OgreApplication.h"
-#include "core/game/PreviewLoop.h"
+#include "core/game/GameLoop.h"
 #include "core/game/Startup.h"
 #include "platform/WindowEvents.h"
 #include "tests/platform/TestFiles.h"
@@ -271,32 +271,38 @@ TEST_F(OgreApplicationTest, TakesTheWindowOptionsFromTheSettings)
     EXPECT_EQ(application_.getWindow()->getHeight(), 600u);
 }
 
-TEST_F(OgreApplicationTest, ClosingTheWindowReachesTheWindowListener)
+TEST_F(OgreApplicationTest, ClosingTheWindowEndsTheGameLoop)
 {
     loadSettings();
     application_.init();
     {
-        PreviewLoop preview(20000);
+        GameLoop& loop = GameLoop::getSingleton();
+        loop.init();
         sendCloseRequest(application_.getWindow());
-        preview.run();
-        EXPECT_TRUE(preview.windowWasClosed());
+        loop.run();
+        EXPECT_FALSE(loop.isRunning());
         EXPECT_TRUE(application_.getWindow()->isClosed());
         EXPECT_NE(Ogre::LogManager::getSingleton().getLog("Wyrmhollow.log"), nullptr);
+        GameLoop::destroySingleton();
     }
     application_.shutdown();
     EXPECT_EQ(Ogre::Root::getSingletonPtr(), nullptr);
 }
 
-TEST_F(OgreApplicationTest, PreviewRendersTheSceneManagerItCreates)
+TEST_F(OgreApplicationTest, TheGameLoopRendersTheSceneManagerItCreates)
 {
     loadSettings();
     application_.init();
-    PreviewLoop preview(300);
-    preview.run();
-    EXPECT_FALSE(preview.windowWasClosed());
-    EXPECT_GT(preview.framesRendered(), 0u);
+    GameLoop& loop = GameLoop::getSingleton();
+    loop.init();
+    loop.beginRunning();
+    EXPECT_TRUE(application_.getRoot()->renderOneFrame());
+    EXPECT_TRUE(application_.getRoot()->renderOneFrame());
+    EXPECT_GT(application_.getRoot()->getNextFrameNumber(), 1u);
     Ogre::SceneManager* sceneManager = application_.getRoot()->getSceneManager("SceneManager");
+    EXPECT_EQ(sceneManager, loop.getSceneManager());
     EXPECT_EQ(sceneManager->getTypeName(), "OctreeSceneManager");
+    GameLoop::destroySingleton();
 }
 
 namespace {
