@@ -1,6 +1,10 @@
 #include "scripting/ScriptInterface.h"
 
+#include "components/KeyboardControlComponent.h"
+#include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
+#include "core/GameComponent.h"
+#include "core/GameLoopControl.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 
@@ -25,9 +29,12 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindGameLoop());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
+    registerScope(state, bindKeyboardControl());
+    registerScope(state, bindMouseControl());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -38,8 +45,18 @@ static void registerClasses(lua_State* state)
 void fillInstanceFields(lua_State* state)
 {
     luabind::object globals = luabind::globals(state);
+    ComponentManager& components = ComponentManager::getSingleton();
+    for (GameComponent* component : components.getComponents()) {
+        if (auto* keyboard = dynamic_cast<KeyboardControlComponent*>(component))
+            globals["KeyboardControlComponent"]["instance"] = keyboard;
+        if (auto* mouse = dynamic_cast<MouseControlComponent*>(component))
+            globals["MouseControlComponent"]["instance"] = mouse;
+    }
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
-    globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
+    globals["ComponentManager"]["instance"] = &components;
+    // The loop that runs the game; nil in programs without one.
+    if (GameLoopControl* loop = GameLoopControl::get())
+        globals["GameLoop"]["instance"] = loop;
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()

@@ -29,6 +29,9 @@ void registerMathConstants(lua_State* state); // ScriptBindingsVector.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
+luabind::scope bindGameLoop();              // ScriptBindingsGameLoop.cpp
+luabind::scope bindKeyboardControl();       // ScriptBindingsGameLoop.cpp
+luabind::scope bindMouseControl();          // ScriptBindingsGameLoop.cpp
 
 // The number of constants in the table "enum".
 int enumConstantCount();

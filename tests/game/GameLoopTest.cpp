@@ -165,7 +165,9 @@ TEST_F(GameLoopTest, TheLoadingChainBuildsTheLevelOneFrameAfterTheLoadingScreen)
     EXPECT_TRUE(game_.textVisible("infoscreen_loading"));
     EXPECT_FALSE(game_.pictureVisible("menulogo"));
     EXPECT_FALSE(game_.textVisible("mainmenu_servertext"));
-    EXPECT_EQ(ObjectManager::getSingleton().findObject(0), nullptr);
+    // Still the menu's objects: the level is built in the next frame.
+    ASSERT_NE(ObjectManager::getSingleton().findObject(0), nullptr);
+    EXPECT_FALSE(ObjectManager::getSingleton().findObject(0)->attributeExists(AttrDisplayName));
 
     game_.frame();
     expectStates(GAMESTATE_INFOSCREEN_LOADING, GAMESTATE_INFOSCREEN_READY);
@@ -277,7 +279,10 @@ TEST_F(GameLoopTest, RestartBuildsANewGameEndingInTheMainMenu)
     EXPECT_TRUE(game_.frame());
     expectStates(GAMESTATE_MAINMENU, GAMESTATE_MAINMENU);
     EXPECT_EQ(loop_.getPendingMenuState(), GAMESTATE_MAINMENU);
-    EXPECT_EQ(ObjectManager::getSingleton().findObject(0), nullptr);
+    // Object 0 is the new menu's object; the hero is gone.
+    ASSERT_NE(ObjectManager::getSingleton().findObject(0), nullptr);
+    EXPECT_FALSE(ObjectManager::getSingleton().findObject(0)->attributeExists(AttrDisplayName));
+    EXPECT_EQ(ObjectManager::getSingleton().findObject(1), nullptr);
     EXPECT_NE(loop_.getSceneManager(), nullptr);
     EXPECT_TRUE(game_.gameLog().contains("LUA: Scripts: game initialised"));
     EXPECT_TRUE(game_.pictureVisible("menulogo"));
