@@ -176,23 +176,23 @@ void GameLoop::init()
         std::to_string(Ogre::MaterialManager::getSingleton().getMemoryUsage()));
 }
 
-// The GUI draws over the window's first viewport; without a script camera
-// yet, the window gets a black one showing the scene from its origin.
+// The GUI draws over the window's first viewport; until a script shows a
+// camera of its own there, the window gets a black one showing the scene
+// from its origin, rendered by the deferred shading like any game camera.
 void GameLoop::ensureViewport()
 {
     if (window_->isClosed())
         return;
-    Ogre::Camera* camera = nullptr;
-    if (window_->getNumViewports() == 0 ||
-        window_->getViewport(0)->getCamera() == nullptr) {
-        camera = sceneManager_->createCamera("GameLoopCamera");
-        sceneManager_->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
-    }
-    if (window_->getNumViewports() == 0) {
+    Ogre::Viewport* viewport = window_->getNumViewports() > 0 ? window_->getViewport(0) : nullptr;
+    if (viewport && viewport->getCamera())
+        return;
+    Ogre::Camera* camera = sceneManager_->createCamera("GameLoopCamera");
+    sceneManager_->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
+    if (viewport)
+        viewport->setCamera(camera);
+    else
         window_->addViewport(camera)->setBackgroundColour(Ogre::ColourValue::Black);
-    } else if (camera) {
-        window_->getViewport(0)->setCamera(camera);
-    }
+    DeferredShadingSystem::getSingleton().setCamera(camera);
 }
 
 void GameLoop::beginRunning()

@@ -50,6 +50,17 @@ TEST_F(GameLoopTest, InitEndsInTheMainMenuWithItsScreen)
     EXPECT_TRUE(game_.gameLog().contains("LUA: Scripts: main menu"));
     EXPECT_TRUE(game_.gameLog().containsText("TextureManager memory usage: "));
     EXPECT_TRUE(game_.frame());
+
+    // Drawn: the logo's red frame at its place, a black background.
+    game_.ogre().renderFrame();
+    EXPECT_EQ(game_.ogre().pixel(5, 400), 0x000000u);
+    EXPECT_EQ(game_.ogre().pixel(1270, 10), 0x000000u);
+    bool redFrame = false;
+    for (int x = 436; x < 452; ++x) {
+        const unsigned colour = game_.ogre().pixel(x, 130);
+        redFrame = redFrame || ((colour >> 16) > 0x60 && ((colour >> 8) & 0xff) < 0x30);
+    }
+    EXPECT_TRUE(redFrame) << "no red frame of the logo at its place";
 }
 
 TEST_F(GameLoopTest, MenuRequestsToStartOrQuitWaitMoreThanTheDelay)
