@@ -1,5 +1,13 @@
 #include "ai/PathComponent.h"
 
+#include "ai/PathContainer.h"
+#include "ai/PathManager.h"
+#include "core/GameObject.h"
+
+#include <OgreFrameListener.h>
+
+#include <stdexcept>
+
 namespace Wyrmhollow {
 
 PathComponent::PathComponent()
@@ -7,8 +15,60 @@ PathComponent::PathComponent()
 {
 }
 
-void PathComponent::update(const Ogre::FrameEvent&)
+PathComponent::~PathComponent() = default;
+
+void PathComponent::onObjectRegister(GameObject* object)
 {
+    object->setAttribute(AttrPathContainer, new PathContainer(object), false);
+}
+
+void PathComponent::onObjectUnregister(GameObject* object)
+{
+    if (object == hero_)
+        hero_ = nullptr;
+    if (!object->attributeExists(AttrPathContainer))
+        return;
+    delete object->getAttribute<PathContainer*>(AttrPathContainer);
+    object->removeAttribute(AttrPathContainer);
+}
+
+void PathComponent::update(const Ogre::FrameEvent& evt)
+{
+    for (GameObject* object : getRegisteredObjects()) {
+        if (!object->attributeExists(AttrPathContainer))
+            continue;
+        PathContainer* container = object->getAttribute<PathContainer*>(AttrPathContainer);
+        if (!container)
+            throw std::runtime_error("cont == 0 in PathComponent::update");
+
+        Ogre::Vector3 target;
+        if (object->attributeExists(AttrPathTarget)) {
+            const GameObject* chosen = object->getAttribute<GameObject*>(AttrPathTarget);
+            if (!chosen)
+                continue;
+            target = chosen->getAttribute<Ogre::Vector3>(AttrPosition);
+        } else {
+            if (!hero_) {
+                for (GameObject* candidate : getRegisteredObjects())
+                    if (candidate->getID() == 0)
+                        hero_ = candidate;
+            }
+            if (!hero_)
+                continue;
+            target = hero_->getAttribute<Ogre::Vector3>(AttrPosition);
+        }
+
+        const bool asked = object->attributeExists(AttrRecalculatePath) &&
+                           object->getAttribute<bool>(AttrRecalculatePath);
+        if (asked) {
+            PathManager::getSingleton().findPath(object->getAttribute<Ogre::Vector3>(AttrPosition),
+                                                 target, container, pathOptimisationMode);
+            object->setAttribute(AttrRecalculatePath, false, false);
+        } else if (container->countDown(evt.timeSinceLastFrame)) {
+            PathManager::getSingleton().findPath(object->getAttribute<Ogre::Vector3>(AttrPosition),
+                                                 target, container, pathOptimisationMode);
+        }
+    }
 }
 
 } // namespace Wyrmhollow

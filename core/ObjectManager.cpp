@@ -67,6 +67,15 @@ GameObject* ObjectManager::getObject(int id)
     return object;
 }
 
+std::vector<int> ObjectManager::getObjectIds() const
+{
+    std::vector<int> ids;
+    ids.reserve(objects_->size());
+    for (const auto& entry : *objects_)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 GameObject* ObjectManager::findObject(int id) const
 {
     auto it = objects_->find(id);

@@ -47,6 +47,8 @@ public:
     GameObject* getObject(int id);
     // The object, or null; logs nothing.
     GameObject* findObject(int id) const;
+    // The ids of all objects, ascending.
+    std::vector<int> getObjectIds() const;
 
     // Registers the object with each named component in order; returns the
     // number of names. Throws for an unknown name (earlier ones stay).

@@ -1,5 +1,6 @@
 #include "scripting/ScriptInterface.h"
 
+#include "ai/PathManager.h"
 #include "components/KeyboardControlComponent.h"
 #include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
@@ -29,6 +30,7 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindPathManager());
     registerScope(state, bindGameLoop());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
@@ -54,6 +56,7 @@ void fillInstanceFields(lua_State* state)
     }
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     globals["ComponentManager"]["instance"] = &components;
+    globals["PathManager"]["instance"] = &PathManager::getSingleton();
     // The loop that runs the game; nil in programs without one.
     if (GameLoopControl* loop = GameLoopControl::get())
         globals["GameLoop"]["instance"] = loop;

@@ -26,6 +26,7 @@ luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
 luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp
 void registerMathConstants(lua_State* state); // ScriptBindingsVector.cpp
+luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp

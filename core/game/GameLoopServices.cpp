@@ -1,5 +1,6 @@
 // The game loop's calls into the world, the high scores, the playlist, the
 // level and the navigation.
+#include "ai/PathManager.h"
 #include "core/Attribute.h"
 #include "core/GameObject.h"
 #include "core/game/GameLoop.h"
@@ -42,6 +43,12 @@ void GameLoop::submitHighScoresNow()
 
 void GameLoop::loadLevel()
 {
+    // The navigation graph: generated over the level's buildings, or read
+    // from the graph file.
+    if (ScriptManager::getSingleton()->callFunction<bool>("CreateNaviMesh"))
+        PathManager::getSingleton().init();
+    else
+        PathManager::getSingleton().load("navimesh.serialized");
 }
 
 void GameLoop::readRankRecord(const GameObject&, LiveRankBox::Entry&, LiveRankBox::Entry&,

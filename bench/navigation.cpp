@@ -1,0 +1,317 @@
+// Figures for navigation: A* against Boost Graph's astar_search on the same
+// graph, path queries with line-of-sight pruning, line-of-sight tests, graph
+// file loading and graph generation.
+#include "ai/AStarSearch.h"
+#include "ai/PathContainer.h"
+#include "ai/PathManager.h"
+#include "tests/platform/TestFiles.h"
+
+#include <OgreLogManager.h>
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/astar_search.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Wyrmhollow;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(p * (values.size() - 1))];
+}
+
+// Counts the A* expansions from the "Cycles" lines.
+class CycleCounter : public Ogre::LogListener
+{
+public:
+    long last = 0;
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool,
+                       const Ogre::String&, bool&) override
+    {
+        const size_t colon = message.rfind(": ");
+        if (message.compare(0, 12, "Path: Cycles") == 0 && colon != std::string::npos)
+            last = std::stol(message.substr(colon + 2));
+    }
+};
+
+// A square grid of nodes 1 apart with links to the eight neighbours; about a
+// fifth of the cells are left out, and short walls are scattered among them.
+void buildGrid(Graph& graph, int side, int walls, std::mt19937& random)
+{
+    std::vector<int> idAt(static_cast<size_t>(side * side), -1);
+    int id = 0;
+    for (int x = 0; x < side; ++x)
+        for (int z = 0; z < side; ++z) {
+            if (random() % 5 == 0 && x > 0 && z > 0)
+                continue;
+            auto* node = new GraphNode(Ogre::Vector3(static_cast<float>(x), 0, static_cast<float>(z)));
+            node->id_ = id;
+            graph.nodes_[id] = node;
+            idAt[static_cast<size_t>(x * side + z)] = id++;
+        }
+    graph.invalidateWalls();
+    const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (int x = 0; x < side; ++x)
+        for (int z = 0; z < side; ++z) {
+            const int a = idAt[static_cast<size_t>(x * side + z)];
+            if (a < 0)
+                continue;
+            for (const auto& s : steps) {
+                const int nx = x + s[0], nz = z + s[1];
+                if (nx >= side || nz < 0 || nz >= side)
+                    continue;
+                const int b = idAt[static_cast<size_t>(nx * side + nz)];
+                if (b >= 0)
+                    graph.addEdge(a, b, true);
+            }
+        }
+    std::uniform_real_distribution<float> where(0, static_cast<float>(side));
+    for (int w = 0; w < walls; ++w) {
+        const Ogre::Vector3 start(where(random) + 0.5f, 0, where(random) + 0.5f);
+        const int a = id++, b = id++;
+        auto* first = new GraphNode(start);
+        first->id_ = a;
+        auto* second = new GraphNode(start + Ogre::Vector3(w % 2 ? 1.5f : 0, 0, w % 2 ? 0 : 1.5f));
+        second->id_ = b;
+        graph.nodes_[a] = first;
+        graph.nodes_[b] = second;
+        graph.invalidateWalls();
+        graph.addEdge(a, b, false);
+    }
+}
+
+using BoostGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS,
+                                         boost::no_property,
+                                         boost::property<boost::edge_weight_t, double>>;
+using Vertex = boost::graph_traits<BoostGraph>::vertex_descriptor;
+
+struct FoundGoal
+{
+};
+
+struct GoalVisitor : boost::default_astar_visitor
+{
+    Vertex goal;
+    long* expanded;
+    void examine_vertex(Vertex v, const BoostGraph&)
+    {
+        ++*expanded;
+        if (v == goal)
+            throw FoundGoal();
+    }
+};
+
+struct EuclidToGoal : boost::astar_heuristic<BoostGraph, double>
+{
+    const std::vector<Ogre::Vector3>* positions;
+    Vertex goal;
+    double operator()(Vertex v) const
+    {
+        return static_cast<double>((*positions)[v].distance((*positions)[goal]));
+    }
+};
+
+void compareAStar(const char* name, Graph& graph, std::mt19937& random, CycleCounter& counter)
+{
+    // Boost needs dense vertex numbers: ids map to positions in getNodeIds.
+    const std::vector<int> ids = graph.getNodeIds();
+    std::map<int, size_t> index;
+    std::vector<Ogre::Vector3> positions;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        index[ids[i]] = i;
+        positions.push_back(graph.getNode(ids[i])->position_);
+    }
+    BoostGraph boostGraph(ids.size());
+    for (const Graph::Edge& edge : graph.edges_)
+        boost::add_edge(index[edge.first->id_], index[edge.second->id_], edge.cost, boostGraph);
+
+    std::vector<int> navigable;
+    for (int id : ids)
+        if (graph.getNode(id)->navigable_)
+            navigable.push_back(id);
+    std::uniform_int_distribution<size_t> pick(0, navigable.size() - 1);
+    std::vector<double> ours, theirs;
+    double ourExpansions = 0, theirExpansions = 0;
+    int found = 0;
+    const int queries = 300;
+    std::vector<Vertex> predecessors(ids.size());
+    std::vector<double> distances(ids.size());
+    for (int q = 0; q < queries; ++q) {
+        const int from = navigable[pick(random)], to = navigable[pick(random)];
+        auto start = Clock::now();
+        const std::vector<int> path = AStarSearch<Vector3EuclidDistanceHeuristic>(graph).search(from, to);
+        ours.push_back(microseconds(start));
+        if (path.empty())
+            continue;
+        ++found;
+        ourExpansions += static_cast<double>(counter.last);
+
+        long expanded = 0;
+        GoalVisitor visitor;
+        visitor.goal = index[from];
+        visitor.expanded = &expanded;
+        EuclidToGoal heuristic;
+        heuristic.positions = &positions;
+        heuristic.goal = index[from];
+        start = Clock::now();
+        try {
+            boost::astar_search(boostGraph, index[to], heuristic,
+                                boost::visitor(visitor)
+                                    .predecessor_map(&predecessors[0])
+                                    .distance_map(&distances[0]));
+        } catch (const FoundGoal&) {
+        }
+        theirs.push_back(microseconds(start));
+        theirExpansions += static_cast<double>(expanded);
+    }
+    std::printf("%s: %zu nodes, %zu records, %d of %d queries connected\n", name, ids.size(),
+                graph.edges_.size(), found, queries);
+    std::printf("  A* ours  : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n",
+                percentile(ours, 0.5), percentile(ours, 0.95), ourExpansions / std::max(found, 1));
+    std::printf("  A* Boost : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n",
+                percentile(theirs, 0.5), percentile(theirs, 0.95),
+                theirExpansions / std::max(found, 1));
+}
+
+void pathQueries(Graph& graph, std::mt19937& random)
+{
+    PathManager& manager = PathManager::getSingleton();
+    manager.setUsePathManager(true);
+    manager.getGraph() = graph;
+    std::uniform_real_distribution<float> where(0, 70);
+    PathContainer container(nullptr);
+    std::vector<double> times;
+    for (int q = 0; q < 300; ++q) {
+        const Ogre::Vector3 from(where(random), 0, where(random)), to(where(random), 0, where(random));
+        const auto start = Clock::now();
+        manager.findPath(from, to, &container, 2);
+        times.push_back(microseconds(start));
+    }
+    std::printf("  findPath (pruned and smoothed): p50 %8.1f us  p95 %8.1f us\n",
+                percentile(times, 0.5), percentile(times, 0.95));
+
+    const auto start = Clock::now();
+    long clear = 0;
+    const int tests = 20000;
+    for (int t = 0; t < tests; ++t)
+        clear += manager.hasLineOfSight(Ogre::Vector3(where(random), 0, where(random)),
+                                        Ogre::Vector3(where(random), 0, where(random)));
+    const double seconds = microseconds(start) / 1e6;
+    std::printf("  line of sight: %.0f tests/s against %zu walls (%ld clear)\n", tests / seconds,
+                manager.getGraph().walls_.size(), clear);
+}
+
+void loadTimes(std::mt19937& random)
+{
+    Wyrmhollow::Testing::TempFolder folder;
+    for (int side : {41, 58, 82}) {
+        Graph graph;
+        buildGrid(graph, side, 0, random);
+        const std::string file = (folder / "graph.bin").string();
+        graph.save(file);
+        std::ifstream in(file, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)), {});
+        std::vector<double> times;
+        for (int r = 0; r < 5; ++r) {
+            Graph loaded;
+            const auto start = Clock::now();
+            loaded.load(data);
+            times.push_back(microseconds(start) / 1000);
+        }
+        std::printf("  load: %6zu links  %8.1f ms (median of 5)\n", graph.edges_.size(),
+                    percentile(times, 0.5));
+    }
+}
+
+void generationTimes()
+{
+    PathManager::ScriptHooks hooks;
+    hooks.askBool = [](const std::string&) { return true; };
+    hooks.pointSpacing = [](double) { return 2.0; };
+    for (int perSide : {2, 3, 4}) {
+        PathManager::destroySingleton();
+        PathManager& manager = PathManager::getSingleton();
+        manager.setScriptHooks(hooks);
+        manager.setGraphSavePath("/dev/null");
+        std::vector<LayoutArea> areas;
+        std::vector<Ogre::FloatRect> obstacles;
+        for (int i = 0; i < perSide; ++i)
+            for (int j = 0; j < perSide; ++j) {
+                const float x = i * 20.0f, z = j * 20.0f;
+                LayoutArea area;
+                area.vertices = {Ogre::Vector3(x, 0.1f, z), Ogre::Vector3(x + 6, 0.1f, z),
+                                 Ogre::Vector3(x + 6, 0.1f, z + 4), Ogre::Vector3(x, 0.1f, z + 4)};
+                area.indices = {0, 1, 2, 0, 2, 3};
+                area.inner = Ogre::FloatRect(x, z, x + 6, z + 4);
+                area.outer = Ogre::FloatRect(x - 1, z - 1, x + 7, z + 5);
+                obstacles.push_back(area.outer);
+                areas.push_back(area);
+            }
+        const auto start = Clock::now();
+        manager.generate(areas, obstacles);
+        std::printf("  generation: %2d buildings  %8.1f ms  -> %zu nodes, %zu records\n",
+                    perSide * perSide, microseconds(start) / 1000, manager.getGraph().nodes_.size(),
+                    manager.getGraph().edges_.size());
+    }
+}
+
+// Prints the phase lines of the last generation.
+class PhaseLines : public Ogre::LogListener
+{
+public:
+    std::vector<std::string> lines;
+    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool,
+                       const Ogre::String&, bool&) override
+    {
+        if (message.find("total time") != std::string::npos)
+            lines.push_back(message);
+    }
+};
+
+} // namespace
+
+int main()
+{
+    auto* logs = new Ogre::LogManager();
+    logs->createLog("Ogre.log", true, false, true);
+    Ogre::Log* gameLog = logs->createLog("Wyrmhollow.log", false, false, true);
+    CycleCounter counter;
+    gameLog->addListener(&counter);
+
+    std::mt19937 random(2024);
+    Graph grid;
+    buildGrid(grid, 80, 400, random);
+    compareAStar("grid graph", grid, random, counter);
+    pathQueries(grid, random);
+    loadTimes(random);
+
+    PhaseLines phases;
+    gameLog->addListener(&phases);
+    generationTimes();
+    std::printf("  phases of the last generation:\n");
+    for (const std::string& line : phases.lines)
+        if (&line >= &phases.lines[phases.lines.size() - 6])
+            std::printf("    %s\n", line.c_str());
+    gameLog->removeListener(&phases);
+    gameLog->removeListener(&counter);
+    PathManager::destroySingleton();
+    delete logs;
+    return 0;
+}
