@@ -1,4 +1,5 @@
 // The game-state machine driven frame by frame on a real window.
+#include "ai/PathManager.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
@@ -186,6 +187,7 @@ TEST_F(GameLoopTest, TheLoadingChainBuildsTheLevelOneFrameAfterTheLoadingScreen)
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->getAttribute<std::string>(AttrDisplayName), "Alice");
     EXPECT_TRUE(loop_.getSceneManager()->isSkyBoxEnabled());
+    EXPECT_TRUE(PathManager::getSingleton().isInitialised()); // the shipped graph file
 
     game_.frame();
     expectStates(GAMESTATE_INFOSCREEN_READY, GAMESTATE_INFOSCREEN_READY);
