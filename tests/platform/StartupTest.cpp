@@ -65,6 +65,33 @@ struct GameFolder
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Runs the built game in the folder on a display of its own, where a
+    // player presses Escape in the main menu once the window is there;
+    // returns its exit code.
+    int runAndQuitFromTheMenu() const
+    {
+        const std::string play =
+            "'" + (RunDir / "wyrmhollow").string() + "' > '" + (out / "stdout").string() +
+            "' 2> '" + (out / "stderr").string() + "' & game=$!; "
+            "for i in $(seq 1 150); do "
+            "w=$(xdotool search --name \"^Wyrm Hollow$\" 2>/dev/null | head -n 1); "
+            "[ -n \"$w\" ] && break; sleep 0.2; done; sleep 1; "
+            "timeout 10 xdotool windowfocus --sync $w key Escape; wait $game";
+        const std::string command = "cd '" + game.string() +
+                                    "' && xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '" +
+                                    escapeQuotes(play) + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string escapeQuotes(const std::string& text)
+    {
+        std::string escaped;
+        for (char c : text)
+            escaped += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return escaped;
+    }
+
     std::string stderrText() const { return readFile(out / "stderr"); }
     std::vector<std::string> files() const
     {
@@ -125,7 +152,7 @@ TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
     GameFolder folder;
     folder.copyArchive("Core.dll");
     folder.copyArchive("System.dll");
-    EXPECT_EQ(folder.run(), 0) << folder.stderrText();
+    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
 
     const std::string ogreLog = readFile(folder.game / "Ogre.log");
     for (const char* line :
