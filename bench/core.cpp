@@ -138,7 +138,25 @@ void componentUpdate()
         for (int f = 0; f < frames; ++f)
             manager.update(evt);
     }) / frames;
-    std::printf("ComponentManager::update, 1000 objects x 5 components: %.1f us\n", ns / 1000.0);
+    std::printf("ComponentManager::update, 1000 objects x 5 components, nothing moved: %.1f us\n",
+                ns / 1000.0);
+    // The usual frame of a game: every object moves (its position is written
+    // and notified) before the components read it.
+    std::vector<GameObject*> moving;
+    for (int id = 0; id < 1000; ++id)
+        moving.push_back(ObjectManager::getSingleton().findObject(id));
+    NotificationService& service = NotificationService::getSingleton();
+    const double movedNs = medianNs(7, [] {}, [&] {
+        for (int f = 0; f < frames; ++f) {
+            for (GameObject* object : moving)
+                object->setAttribute(AttrPosition, Ogre::Vector3(float(f), 0.0f, 1.0f), true);
+            manager.update(evt);
+            service.advanceFrame();
+        }
+    }) / frames;
+    std::printf("ComponentManager::update, 1000 objects x 5 components, every object moved "
+                "(writes and notifications included): %.1f us\n",
+                movedNs / 1000.0);
     ObjectManager::getSingleton().deleteAllObjects();
 }
 

@@ -1,6 +1,7 @@
 // Frame time of the deferred lighting at 1024 x 768 under Xvfb: no point
 // lights, then 50 and 200 of a small and of a large radius, as medians and as
-// ratios against the frame without lights.
+// ratios against the frame without lights; then the frame of 50 lights before
+// and after many short-lived ones.
 #include "graphics/DeferredShadingSystem.h"
 #include "graphics/PointLight.h"
 // The test scene: ground plane, boxes and sky, with the game's media.
@@ -75,6 +76,23 @@ int main()
         std::printf("%-24s %10.2f %10.2f %14.4f\n", row.name, ms, ms / none,
                     (ms - none) / row.count);
     }
+
+    // A session of short-lived lights: 50 small lights shine while 5,000
+    // others come and go; the frame must cost what it did before them.
+    const double before = measure(scene, 50, 5);
+    DeferredShadingSystem* system = &DeferredShadingSystem::getSingleton();
+    Ogre::SceneNode* node = scene.createNode(Ogre::Vector3(0, 4, 0));
+    for (int i = 0; i < 5000; ++i) {
+        PointLight* light = system->createLight(5, false);
+        node->attachObject(light);
+        if (i % 100 == 0)
+            scene.ogre().root()->renderOneFrame();
+        system->destroyLight(light);
+    }
+    const double after = medianFrameMs(scene);
+    std::printf("50 small lights: %.2f ms/frame before and %.2f ms/frame after 5,000 "
+                "short-lived lights (%zu lights held)\n",
+                before, after, system->getLightCount());
     DeferredShadingSystem::destroySingleton();
     return 0;
 }

@@ -2,6 +2,7 @@
 // plus rendering with about 2,000 quads visible. Run under Xvfb.
 #include "core/SettingsStore.h"
 #include "gui/Atlas.h"
+#include "gui/ImageCanvas.h"
 #include "gui/Canvas.h"
 #include "gui/FontDescription.h"
 #include "gui/GUIManager.h"
@@ -44,26 +45,33 @@ int main()
     ogre.sceneManager();
     Ogre::LogManager::getSingleton().getDefaultLog()->setLogDetail(Ogre::LL_LOW);
 
-    // The three atlases of a GUI init: pictures, and the font twice (screen
-    // texts and floating texts).
+    // The atlases of a GUI init: pictures and the font (screen texts; the
+    // floating texts, still to come, are to share the font atlas rather than
+    // build it again), and the font with eight times the glyphs.
     const std::vector<std::string> pictures =
         *Ogre::ResourceGroupManager::getSingleton().findResourceNames("Kestrun", "*_GUI.png");
     const std::vector<FontDescription> font = TextCanvas::guiFonts("LucidaSans.ttf");
-    std::vector<double> pictureTimes, fontTimes, allTimes;
+    // Eight times the glyphs: the same sizes over 1,080 code points of Latin,
+    // Greek and Cyrillic.
+    std::vector<FontDescription> bigFont = font;
+    bigFont[0].codePointRanges_ = {{32, 591}, {880, 1199}, {0x2000, 0x20C0}};
+    std::vector<double> pictureTimes, fontTimes, allTimes, bigTimes;
     for (int i = 0; i < 15; ++i) {
         const auto t0 = Clock::now();
         { Atlas a(pictures, {}, "Kestrun"); }
         const auto t1 = Clock::now();
         { Atlas a({}, font, Ogre::RGN_DEFAULT); }
         const auto t2 = Clock::now();
-        { Atlas b({}, font, Ogre::RGN_DEFAULT); }
+        { Atlas b({}, bigFont, Ogre::RGN_DEFAULT); }
         const auto t3 = Clock::now();
         pictureTimes.push_back(ms(t1 - t0));
         fontTimes.push_back(ms(t2 - t1));
-        allTimes.push_back(ms(t3 - t0));
+        allTimes.push_back(ms(t2 - t0));
+        bigTimes.push_back(ms(t3 - t2));
     }
-    std::printf("atlas build (median of 15): pictures %.2f ms, font %.2f ms, all three %.2f ms\n",
-                median(pictureTimes), median(fontTimes), median(allTimes));
+    std::printf("atlas build (median of 15): pictures %.2f ms, font %.2f ms, both %.2f ms; "
+                "font with 8x the glyphs %.2f ms\n",
+                median(pictureTimes), median(fontTimes), median(allTimes), median(bigTimes));
     // Of the picture atlas, the part spent reading and decoding the PNG files.
     std::vector<double> decodeTimes;
     for (int i = 0; i < 15; ++i) {
@@ -96,21 +104,33 @@ int main()
     Ogre::FrameEvent evt;
     gui->update(evt);
     ogre.renderFrame();
-    std::vector<double> updateTimes, frameTimes;
+    std::vector<double> updateTimes, writeTimes, frameTimes;
+    Canvas* texts = gui->getTextCanvas()->getCanvas();
+    Canvas* images = gui->getImageCanvas()->getCanvas();
+    Ogre::RenderQueue scratch;
     for (int i = 0; i < 300; ++i) {
         // Change one text a frame, as the HUD's clock and frame rate do.
         gui->getTextElement("text100")->setText("Frame " + std::to_string(i));
         const auto t0 = Clock::now();
         gui->update(evt);
         const auto t1 = Clock::now();
-        ogre.renderFrame();
+        // The vertex write that the frame's render makes for the changed
+        // canvases, timed alone on a scratch queue (the render below then
+        // finds the buffers written).
+        texts->_updateRenderQueue(&scratch);
+        images->_updateRenderQueue(&scratch);
         const auto t2 = Clock::now();
+        scratch.clear();
+        ogre.renderFrame();
+        const auto t3 = Clock::now();
         updateTimes.push_back(ms(t1 - t0));
-        frameTimes.push_back(ms(t2 - t0));
+        writeTimes.push_back(ms(t2 - t0));
+        frameTimes.push_back(ms(t3 - t0));
     }
-    Canvas* texts = gui->getTextCanvas()->getCanvas();
-    std::printf("GUI frame with %zu text quads (median of 300): update %.3f ms, update + render %.3f ms\n",
-                texts->getQuads().size(), median(updateTimes), median(frameTimes));
+    std::printf("GUI frame with %zu text quads (median of 300): update %.3f ms, update + vertex "
+                "write %.3f ms, update + render %.3f ms\n",
+                texts->getQuads().size(), median(updateTimes), median(writeTimes),
+                median(frameTimes));
     GUIManager::destroySingleton();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Cost of calls into the scripts and of the script component's dispatch.
 // Prints medians; build in a Release tree for figures worth quoting.
 #include "core/Attribute.h"
+#include "core/BufferedLogFile.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
@@ -12,6 +13,8 @@
 #include "world/InteractionList.h"
 
 #include <Ogre.h>
+#include <lua.hpp>
+#include <luabind/luabind.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -64,10 +67,13 @@ int main()
     const std::filesystem::path startFolder = std::filesystem::current_path();
     std::filesystem::current_path(folder);
 
-    // A real program log file, as in the game.
+    // A real program log file, as in the game: written once per frame.
     Ogre::LogManager logs;
     logs.createLog("Ogre.log", true, false, true);
-    logs.createLog(ProgramLogName, false, false, false);
+    Ogre::Log* programLog = logs.createLog(ProgramLogName, false, false, true);
+    BufferedLogFile programLogFile(programLog, ProgramLogName);
+    // For comparison: a log that Ogre writes and flushes line by line.
+    Ogre::Log* lineLog = logs.createLog("LineByLine.log", false, false, false);
     auto* root = new Ogre::Root("", "", "");
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup("Kestrun", true);
@@ -88,15 +94,28 @@ int main()
     InteractionList* queue = hero->getAttribute<InteractionList*>(AttrInteractionList);
 
     std::printf("host build (interface + one small script): %.3f ms\n", buildMs);
-    std::printf("hook, no argument:                  %.3f us/call\n",
-                perCall(15, 200000, [&] { scripts->callFunction("Bare"); }));
-    std::printf("hook, one GameObject:               %.3f us/call\n",
-                perCall(15, 200000, [&] { scripts->callFunction("WithObject", hero); }));
-    std::printf("hook, one GameObject + getID():     %.3f us/call\n",
-                perCall(15, 200000, [&] { scripts->callFunction("WithObjectCall", hero); }));
+    // Our calls side by side with luabind's own call_function in the same run
+    // (call_function is unprotected against errors and makes a new userdata
+    // for the object at every call).
+    lua_State* L = scripts->getState();
+    std::printf("hook, no argument:                  %.3f us/call (luabind::call_function %.3f)\n",
+                perCall(15, 200000, [&] { scripts->callFunction("Bare"); }),
+                perCall(15, 200000, [&] { luabind::call_function<void>(L, "Bare"); }));
+    std::printf("hook, one GameObject:               %.3f us/call (luabind::call_function %.3f)\n",
+                perCall(15, 200000, [&] { scripts->callFunction("WithObject", hero); }),
+                perCall(15, 200000, [&] { luabind::call_function<void>(L, "WithObject", hero); }));
+    std::printf("hook, one GameObject + getID():     %.3f us/call (luabind::call_function %.3f)\n",
+                perCall(15, 200000, [&] { scripts->callFunction("WithObjectCall", hero); }),
+                perCall(15, 200000, [&] { luabind::call_function<void>(L, "WithObjectCall", hero); }));
 
-    std::printf("one program log line:               %.3f us/line\n",
-                perCall(15, 20000, [&] { log("Hero, Attack, "); }));
+    std::printf("one program log line:               %.3f us/line (flushed every 200 lines), "
+                "%.3f us/line written by Ogre line by line\n",
+                perCall(15, 100, [&] {
+                    for (int line = 0; line < 200; ++line)
+                        log("Hero, Attack, ");
+                    programLogFile.flush();
+                }) / 200,
+                perCall(15, 20000, [&] { lineLog->logMessage("LUA: Hero, Attack, "); }));
 
     for (int perFrame : {50, 200}) {
         std::vector<double> frames;
@@ -105,6 +124,7 @@ int main()
                 queue->add(new Interaction(hero, zombie, "Attack"));
             auto start = Clock::now();
             component->runUpdate(Ogre::FrameEvent());
+            programLogFile.flush(); // once per frame, as the game does
             frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         std::printf("dispatch %3d interactions/frame (7 log lines and 3 calls each): %.3f ms/frame\n",

@@ -112,6 +112,10 @@ Ogre::Timer* GameObject::getTimer(int attribute) const
 
 GameObject* GameObject::getGameObject(int attribute) const
 {
+    if (attributeHolds<int>(Attribute(attribute))) {
+        ObjectManager* objects = ObjectManager::getSingletonPtr();
+        return objects ? objects->findObject(getAttribute<int>(Attribute(attribute))) : nullptr;
+    }
     return getAttribute<GameObject*>(Attribute(attribute));
 }
 
@@ -222,9 +226,12 @@ void GameObject::setStringList(int attribute, const std::vector<std::string>& va
 
 void GameObject::setTimer()
 {
-    Ogre::Timer* timer = new Ogre::Timer();
+    // The object owns the timer it made: the previous one goes now, the last
+    // one with the object.
+    auto timer = std::make_unique<Ogre::Timer>();
     timer->reset();
-    setAttribute(AttrWeaponFireTimer, timer, false);
+    setAttribute(AttrWeaponFireTimer, timer.get(), false);
+    timer_ = std::move(timer);
 }
 
 } // namespace Wyrmhollow

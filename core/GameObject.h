@@ -8,6 +8,7 @@
 #include <boost/any.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -93,6 +94,13 @@ public:
     }
 
     bool attributeExists(Attribute attribute) const;
+    // True when the attribute exists with a value of exactly this type.
+    template <typename T>
+    bool attributeHolds(Attribute attribute) const
+    {
+        auto it = attributes_.find(attribute);
+        return it != attributes_.end() && boost::any_cast<T>(&it->second) != nullptr;
+    }
     // Erases the value (0 or 1 erased); records no change.
     int removeAttribute(Attribute attribute);
     void notifyAttributeChanged(Attribute attribute);
@@ -107,6 +115,8 @@ public:
     Ogre::Entity* getEntity(int attribute) const;
     Ogre::Camera* getCamera(int attribute) const;
     Ogre::Timer* getTimer(int attribute) const;
+    // An object stored by id (as the physics sweep stores what a projectile
+    // hit) is looked up afresh: null once it is gone.
     GameObject* getGameObject(int attribute) const;
     SoundList* getSoundList(int attribute) const;
     Inventory* getInventory(int attribute) const;
@@ -130,8 +140,10 @@ public:
     void setInventory(int attribute, Inventory* value);
     void setSpawnList(int attribute, SpawnList* value);
     void setStringList(int attribute, const std::vector<std::string>& value);
-    // A new, freshly reset timer under AttrWeaponFireTimer; a timer stored
-    // there before is not freed.
+    // A new, freshly reset timer under AttrWeaponFireTimer. The object owns
+    // the timers it makes: the one made by the previous call is freed now,
+    // the last one with the object (a timer stored there by other code is
+    // never freed).
     void setTimer();
 
 private:
@@ -163,6 +175,7 @@ private:
     bool destroyedByManager_;
     int id_;
     std::map<Attribute, boost::any> attributes_;
+    std::unique_ptr<Ogre::Timer> timer_; // made by setTimer
 };
 
 } // namespace Wyrmhollow

@@ -3,6 +3,7 @@
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/CreateScriptCaller.h"
+#include "core/Exceptions.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/InteractionListFactory.h"
@@ -48,6 +49,21 @@ GameObject* ObjectManager::createObject()
                              false);
     (*objects_)[object->getID()] = object;
     return object;
+}
+
+bool ObjectManager::canAdopt(const GameObject* object) const
+{
+    const GameObject* holder = findObject(object->getID());
+    return !holder || holder == object;
+}
+
+void ObjectManager::adoptObject(GameObject* object)
+{
+    if (!canAdopt(object))
+        throwOgreException(0, "Another game object has the id " + std::to_string(object->getID()),
+                           "ObjectManager");
+    (*objects_)[object->getID()] = object;
+    nextId_ = std::max(nextId_, object->getID() + 1);
 }
 
 GameObject* ObjectManager::createObject(const std::string& type)

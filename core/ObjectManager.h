@@ -43,6 +43,15 @@ public:
     // "No script host to call 'Create_<type>'" and gives null.
     GameObject* createObject(const std::string& type);
 
+    // Takes over an object made outside this manager (by a script
+    // constructor) under its own id: from then on it is found and destroyed
+    // like the objects made here, and later ids count on above it. An object
+    // already in the table is left as it is; throws Ogre's exception (number
+    // 0) when another object has the id.
+    void adoptObject(GameObject* object);
+    // Whether adoptObject would take the object without throwing.
+    bool canAdopt(const GameObject* object) const;
+
     // The object, or null after logging "Invalid object id '<id>'".
     GameObject* getObject(int id);
     // The object, or null; logs nothing.

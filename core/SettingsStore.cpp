@@ -8,7 +8,9 @@
 #include <OgreLogManager.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <locale>
 #include <sstream>
 #include <typeinfo>
@@ -22,7 +24,16 @@ struct DefaultSetting
     const char* name;
     const char* type;
     boost::any value;
+    // A value that the game cannot use gets the default; null: any value.
+    bool (*usable)(const boost::any& value) = nullptr;
 };
+
+// X11 windows have 16-bit signed coordinates: a side must fit them.
+bool windowSide(const boost::any& value)
+{
+    const int side = boost::any_cast<int>(value);
+    return side > 0 && side <= 32767;
+}
 
 // Every setting the game reads, with its type word and default.
 const DefaultSetting& playerNameDefault()
@@ -37,9 +48,11 @@ const std::vector<DefaultSetting>& otherDefaults()
         {"VSync", "bool", false},
         {"FullScreen", "bool", false},
         {"MouseSensitivity", "double", 1.0},
-        {"ScreenHeight", "int", 720},
-        {"ScreenWidth", "int", 1280},
+        {"ScreenHeight", "int", 720, &windowSide},
+        {"ScreenWidth", "int", 1280, &windowSide},
         {"MusicVolume", "int", 80},
+        // The high-score payload's scramble key; the server must use the same.
+        {"ScorePayloadKey", "string", std::string("WyrmHollowScores")},
     };
     return settings;
 }
@@ -82,6 +95,36 @@ bool valueText(const boost::any& value, std::string& text)
     return true;
 }
 
+void logSettingsProblem(const std::string& line)
+{
+    // Settings are read before Ogre's log exists.
+    if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
+        logs->logMessage(line);
+    else
+        std::cerr << line << std::endl;
+}
+
+namespace fs = std::filesystem;
+
+// Why the file found under the name must not be replaced, or empty when it
+// may be: only a regular file that its owner may read and write is ours to
+// rewrite (a missing file is made anew).
+std::string reasonToLeaveAlone(const std::string& file)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found)
+        return "";
+    if (error || status.type() != fs::file_type::regular)
+        return "it is not a regular file";
+    const fs::perms perms = status.permissions();
+    if ((perms & fs::perms::owner_read) == fs::perms::none || !std::ifstream(file, std::ios::binary))
+        return "it cannot be read";
+    if ((perms & fs::perms::owner_write) == fs::perms::none)
+        return "it is read-only";
+    return "";
+}
+
 } // namespace
 
 SettingsStore& SettingsStore::getSingleton()
@@ -94,6 +137,11 @@ void SettingsStore::load(const std::string& file)
 {
     fileName_ = file;
     read(file);
+    const std::string reason = reasonToLeaveAlone(file);
+    if (!reason.empty()) {
+        logSettingsProblem("ERROR: The settings file " + file + " is left as it is: " + reason);
+        return;
+    }
     save();
 }
 
@@ -110,6 +158,10 @@ void SettingsStore::read(const std::string& file)
 
 void SettingsStore::readParameters(const std::string& file)
 {
+    // Anything but a regular file (a folder, a device) reads as missing.
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        return;
     // Tabs and repeated blanks stay in the texts, so that the player name is
     // read exactly as written.
     XmlDocument document = XmlDocument::loadFile(file, XmlDocument::WhiteSpace::Keep);
@@ -151,7 +203,8 @@ void SettingsStore::fillDefaults()
         auto value = values_.find(setting.name);
         auto type = types_.find(setting.name);
         const bool usable = value != values_.end() && value->second.type() == setting.value.type() &&
-                            type != types_.end() && type->second == setting.type;
+                            type != types_.end() && type->second == setting.type &&
+                            (!setting.usable || setting.usable(value->second));
         if (!usable) {
             values_[setting.name] = setting.value;
             types_[setting.name] = setting.type;
@@ -191,9 +244,19 @@ bool SettingsStore::save()
 {
     if (fileName_.empty())
         return false;
+    // A symbolic link is written through: the file it names is replaced and
+    // the link stays.
+    std::error_code error;
+    std::string target = fileName_;
+    if (fs::is_symlink(fileName_, error)) {
+        const fs::path resolved = fs::weakly_canonical(fileName_, error);
+        if (!error)
+            target = resolved.string();
+    }
     // Written beside the file first and then renamed over it, so that a failed
-    // write never leaves a truncated settings file.
-    const std::string temporary = fileName_ + ".tmp";
+    // write never leaves a truncated settings file. The new file gets the old
+    // one's permissions.
+    const std::string temporary = target + ".tmp";
     bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -203,11 +266,18 @@ bool SettingsStore::save()
             written = !out.fail();
         }
     }
-    if (written && std::rename(temporary.c_str(), fileName_.c_str()) == 0)
+    if (written) {
+        std::error_code missing;
+        const fs::file_status old = fs::status(target, missing);
+        if (!missing && fs::is_regular_file(old)) {
+            fs::permissions(temporary, old.permissions(), error);
+            written = !error;
+        }
+    }
+    if (written && std::rename(temporary.c_str(), target.c_str()) == 0)
         return true;
     std::remove(temporary.c_str());
-    if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
-        logs->logMessage("ERROR: Could not write the settings file " + fileName_);
+    logSettingsProblem("ERROR: Could not write the settings file " + fileName_);
     return false;
 }
 

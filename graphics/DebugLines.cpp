@@ -1,4 +1,5 @@
 #include "graphics/DebugLines.h"
+#include "graphics/NumberChecks.h"
 
 #include "core/GlobalSceneManager.h"
 
@@ -66,6 +67,8 @@ Ogre::ManualObject* beginDrawing(const std::string& objectPrefix, const std::str
 
 Ogre::ManualObject* drawCircle(float x, float y, float z, float radius, Ogre::ColourValue colour)
 {
+    requireFinite("drawCircle", "centre", Ogre::Vector3(x, y, z));
+    requireSize("drawCircle", "radius", radius);
     Ogre::ManualObject* circle =
         beginDrawing("Circle", "CircleMaterial", colour, Ogre::RenderOperation::OT_LINE_STRIP);
     const float step = Ogre::Math::PI / 35.0f;
@@ -82,6 +85,8 @@ Ogre::ManualObject* drawCircle(float x, float y, float z, float radius, Ogre::Co
 
 Ogre::ManualObject* drawLines(std::vector<Ogre::Vector3> points, Ogre::ColourValue colour)
 {
+    for (const Ogre::Vector3& point : points)
+        requireFinite("drawLines", "point", point);
     Ogre::ManualObject* lines =
         beginDrawing("Line", "LineMaterial", colour, Ogre::RenderOperation::OT_LINE_LIST);
     for (size_t i = 0; i < points.size(); ++i) {

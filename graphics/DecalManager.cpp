@@ -1,4 +1,5 @@
 #include "graphics/DecalManager.h"
+#include "graphics/NumberChecks.h"
 
 #include "graphics/MeshDecal.h"
 
@@ -19,6 +20,10 @@ DecalManager::~DecalManager()
 void DecalManager::createDecal(const std::string& material, float width, float depth,
                                Ogre::Vector3 position, Ogre::Quaternion orientation)
 {
+    requireSize("DecalManager::createDecal", "width", width);
+    requireSize("DecalManager::createDecal", "depth", depth);
+    requireFinite("DecalManager::createDecal", "position", position);
+    requireFinite("DecalManager::createDecal", "orientation", orientation);
     decals_.push_back(new MeshDecal(material, width, depth, position, orientation));
     if (decals_.size() > MaxDecals) {
         delete decals_.front();

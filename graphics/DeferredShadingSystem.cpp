@@ -1,4 +1,5 @@
 #include "graphics/DeferredShadingSystem.h"
+#include "graphics/NumberChecks.h"
 
 #include "graphics/AmbientLight.h"
 #include "graphics/GBufferSchemeHandler.h"
@@ -213,6 +214,7 @@ void DeferredShadingSystem::setupLightMaterials()
 {
     for (PointLight* light : dirtyLights_)
         bindLightMaterial(light);
+    dirtyLights_.clear();
     lightTexturesDirty_ = false;
 }
 
@@ -242,6 +244,7 @@ void DeferredShadingSystem::viewportDestroyed(Ogre::Viewport* viewport)
 
 PointLight* DeferredShadingSystem::createLight(float radius, bool fullScreenQuad)
 {
+    requireSize("DeferredShadingSystem::createLight", "radius", radius);
     PointLight* light = new PointLight(lightMaterialGenerator_, radius, fullScreenQuad);
     lights_.insert(light);
     if (mode_ == SHOW_LIT) {
@@ -249,6 +252,17 @@ PointLight* DeferredShadingSystem::createLight(float radius, bool fullScreenQuad
         lightTexturesDirty_ = true;
     }
     return light;
+}
+
+
+void DeferredShadingSystem::destroyLight(PointLight* light)
+{
+    if (!lights_.erase(light))
+        return;
+    dirtyLights_.erase(light);
+    // Off its scene node, or off the bone it hangs on.
+    light->detachFromParent();
+    delete light;
 }
 
 } // namespace Wyrmhollow

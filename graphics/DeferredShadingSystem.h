@@ -49,7 +49,12 @@ public:
     void setCamera(Ogre::Camera* camera);
     void setMode(int mode);
     int getMode() const { return mode_; }
+    // A new point light owned by the system (deleted with it at the latest).
     PointLight* createLight(float radius, bool fullScreenQuad);
+    // Takes the light out of the scene and the system and deletes it; a
+    // light the system does not hold is left alone.
+    void destroyLight(PointLight* light);
+    size_t getLightCount() const { return lights_.size(); }
 
     Ogre::CompositorInstance* getCompositorInstance(int mode) const { return instances_[mode]; }
     AmbientLight* getAmbientLight() const { return ambientLight_; }

@@ -7,9 +7,12 @@
 #include <OgreMath.h>
 #include <OgrePrerequisites.h>
 #include <OgreRenderOperation.h>
+#include <OgreVector.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace Wyrmhollow {
@@ -26,6 +29,27 @@ Ogre::HardwareVertexBufferSharedPtr createPositionBuffer(Ogre::VertexData* data,
             3 * sizeof(float), count, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     data->vertexBufferBinding->setBinding(0, buffer);
     return buffer;
+}
+
+// The smallest distance from the centre to the plane of a face (faces of no
+// area are passed over).
+float innermostFaceDistance(const std::vector<float>& positions,
+                            const std::vector<Ogre::uint16>& indices)
+{
+    auto vertex = [&](Ogre::uint16 index) {
+        return Ogre::Vector3(positions[3 * index], positions[3 * index + 1],
+                             positions[3 * index + 2]);
+    };
+    float nearest = std::numeric_limits<float>::max();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Ogre::Vector3 a = vertex(indices[i]);
+        Ogre::Vector3 normal = (vertex(indices[i + 1]) - a).crossProduct(vertex(indices[i + 2]) - a);
+        const float area = normal.length();
+        if (area < 1e-6f * a.squaredLength())
+            continue;
+        nearest = std::min(nearest, std::abs(normal.dotProduct(a)) / area);
+    }
+    return nearest == std::numeric_limits<float>::max() ? 0.0f : nearest;
 }
 
 } // namespace
@@ -49,7 +73,7 @@ void buildFullScreenQuad(Ogre::RenderOperation& operation)
                                                              true);
 }
 
-void buildSphere(Ogre::RenderOperation& operation, float radius, int rings, int segments)
+float buildSphere(Ogre::RenderOperation& operation, float radius, int rings, int segments)
 {
     releaseGeometry(operation);
     operation.vertexData = new Ogre::VertexData();
@@ -84,6 +108,15 @@ void buildSphere(Ogre::RenderOperation& operation, float radius, int rings, int 
         }
     }
 
+    // The faces of a sphere through its vertices cut inside the sphere. Push
+    // the vertices out until no face comes nearer the centre than the
+    // radius: the light then reaches its whole radius (the fragment program
+    // clips it to the true sphere).
+    const float reach = innermostFaceDistance(positions, indices);
+    const float scale = reach > 0 ? radius / reach : 1.0f;
+    for (float& coordinate : positions)
+        coordinate *= scale;
+
     createPositionBuffer(operation.vertexData, vertexCount)
         ->writeData(0, positions.size() * sizeof(float), positions.data(), true);
     operation.indexData->indexCount = indexCount;
@@ -93,6 +126,7 @@ void buildSphere(Ogre::RenderOperation& operation, float radius, int rings, int 
         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     operation.indexData->indexBuffer->writeData(0, indices.size() * sizeof(Ogre::uint16),
                                                 indices.data(), true);
+    return radius * scale;
 }
 
 } // namespace Wyrmhollow

@@ -71,6 +71,7 @@ void LightMaterialGeneratorImpl::setUpBaseParameters(
         {"lightDiffuseColor", GpuProgramParameters::ACT_CUSTOM, 1},
         {"lightSpecularColor", GpuProgramParameters::ACT_CUSTOM, 2},
         {"lightFalloff", GpuProgramParameters::ACT_CUSTOM, 3},
+        {"renderTargetFlipping", GpuProgramParameters::ACT_RENDER_TARGET_FLIPPING, 0},
     };
     for (const AutoParameter& parameter : parameters) {
         if (params->_findNamedConstantDefinition(parameter.name))

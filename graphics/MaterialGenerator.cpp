@@ -4,8 +4,6 @@
 #include <OgrePass.h>
 #include <OgreTechnique.h>
 
-#include <iostream>
-
 namespace Wyrmhollow {
 
 MaterialGenerator::Impl::~Impl() = default;
@@ -36,8 +34,6 @@ const Ogre::MaterialPtr& MaterialGenerator::getMaterial(unsigned permutation)
     const Ogre::GpuProgramPtr& fragmentShader = getFragmentShader(permutation & fragmentMask_);
 
     const std::string name = getMaterialName(permutation);
-    std::cerr << name << " " << vertexShader->getName() << " " << fragmentShader->getName()
-              << std::endl;
 
     // Materials live as long as the process, generators only as long as a
     // game: a later generator takes over the material made by an earlier one.

@@ -1,4 +1,5 @@
 #include "graphics/MeshDecal.h"
+#include "graphics/NumberChecks.h"
 
 #include <OgreManualObject.h>
 #include <OgreRenderOperation.h>
@@ -14,8 +15,14 @@ unsigned decalCounter = 0; // process-wide; numbers run 1..100 and start again
 
 MeshDecal::MeshDecal(const std::string& material, float width, float depth,
                      const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
-    : width_(int(width)), depth_(int(depth))
+    : width_(0), depth_(0)
 {
+    requireSize("MeshDecal", "width", width);
+    requireSize("MeshDecal", "depth", depth);
+    requireFinite("MeshDecal", "position", position);
+    requireFinite("MeshDecal", "orientation", orientation);
+    width_ = int(width);
+    depth_ = int(depth);
     decalCounter = decalCounter % 100 + 1;
     const unsigned number = decalCounter;
     sceneManager_ = Ogre::Root::getSingleton().getSceneManager("SceneManager");

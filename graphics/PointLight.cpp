@@ -70,9 +70,12 @@ void PointLight::createRectangle()
 
 void PointLight::createSphere(float radius, int rings, int segments)
 {
-    buildSphere(mRenderOp, radius, rings, segments);
-    setBoundingBox(Ogre::AxisAlignedBox(-radius, -radius, -radius, radius, radius, radius));
+    // The volume's vertices lie a little beyond the radius.
+    const float outer = buildSphere(mRenderOp, radius, rings, segments);
+    setBoundingBox(Ogre::AxisAlignedBox(-outer, -outer, -outer, outer, outer, outer));
     radius_ = radius;
+    // The light's reach for the light volume's vertex program.
+    setCustomParameter(4, Ogre::Vector4(radius, 0, 0, 0));
 }
 
 const Ogre::MaterialPtr& PointLight::getMaterial() const

@@ -1,4 +1,5 @@
 #include "graphics/WHLight.h"
+#include "graphics/NumberChecks.h"
 
 #include "core/Exceptions.h"
 #include "core/GameObject.h"
@@ -21,11 +22,18 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
     , owner_(owner)
     , id_(lightCounter++)
 {
+    requireFinite("WHLight", "position", position);
+    requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(1, false);
-    Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
-    sceneNode_ = parent->createChildSceneNode("LightNode" + std::to_string(lightCounter),
-                                              position, orientation);
-    sceneNode_->attachObject(pointLight_);
+    try {
+        Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
+        sceneNode_ = parent->createChildSceneNode("LightNode" + std::to_string(lightCounter),
+                                                  position, orientation);
+        sceneNode_->attachObject(pointLight_);
+    } catch (...) {
+        DeferredShadingSystem::getSingleton().destroyLight(pointLight_);
+        throw;
+    }
 }
 
 WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orientation,
@@ -34,9 +42,31 @@ WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orien
     , owner_(owner)
     , id_(lightCounter++)
 {
+    requireFinite("WHLight", "position", position);
+    requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(4, false);
-    Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
-    entity->attachObjectToBone(boneName, pointLight_, orientation, position);
+    try {
+        Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
+        entity->attachObjectToBone(boneName, pointLight_, orientation, position);
+    } catch (...) {
+        DeferredShadingSystem::getSingleton().destroyLight(pointLight_);
+        throw;
+    }
+}
+
+WHLight::~WHLight()
+{
+    // At a restart the system, and with it the light, may be gone already.
+    if (DeferredShadingSystem* system = DeferredShadingSystem::getSingletonPtr())
+        system->destroyLight(pointLight_);
+    pointLight_ = nullptr;
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (sceneNode_ && root && root->hasSceneManager("SceneManager")) {
+        Ogre::SceneManager* scene = root->getSceneManager("SceneManager");
+        if (scene == sceneManager_ && scene->hasSceneNode(sceneNode_->getName()))
+            scene->destroySceneNode(sceneNode_);
+    }
+    sceneNode_ = nullptr;
 }
 
 void WHLight::requirePointLight() const
@@ -70,6 +100,7 @@ void WHLight::setEnabled(bool enabled)
 
 void WHLight::setRadius(float radius)
 {
+    requireSize("WHLight::setRadius", "radius", radius);
     requirePointLight();
     pointLight_->setGeometry(radius, false);
 }

@@ -20,7 +20,8 @@ class PointLight;
 // A light carried by a game object: a deferred point light on a child node of
 // the object's scene node or on a bone of its entity, with an on/off switch
 // and an optional blink cycle (on for a while, then off, once or repeated).
-// The point light belongs to the deferred shading system and outlives this.
+// The point light is made by the deferred shading system and destroyed with
+// this (or with the system, when the system goes first).
 class WHLight
 {
 public:
@@ -30,6 +31,10 @@ public:
     // A sphere light of radius 4 on a bone of the owner's entity.
     WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orientation,
             Ogre::Vector3 position);
+
+    // Takes the point light out of the scene and the deferred shading system
+    // and destroys the light's own scene node.
+    ~WHLight();
 
     WHLight(const WHLight&) = delete;
     WHLight& operator=(const WHLight&) = delete;

@@ -1,5 +1,7 @@
 #include "gui/Atlas.h"
 
+#include "gui/AtlasPacker.h"
+
 #include "core/Exceptions.h"
 #include "gui/AtlasItem.h"
 #include "gui/FontDescription.h"
@@ -11,6 +13,7 @@
 #include <OgreLogManager.h>
 #include <OgreMaterial.h>
 #include <OgreMaterialManager.h>
+#include <OgrePixelFormat.h>
 #include <OgrePass.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
@@ -43,6 +46,47 @@ struct ItemList
             delete item;
     }
 };
+
+// Copies a picture or glyph into its place in the A8R8G8B8 texture. The
+// formats that the picture codec and the glyph rasteriser give are
+// converted here directly; Ogre's general conversion, which unpacks every
+// pixel to floating point and back, takes the rest.
+void copyIntoArgb(const Ogre::PixelBox& source, const Ogre::PixelBox& target)
+{
+    const size_t width = source.getWidth(), height = source.getHeight();
+    const size_t sourcePixel = Ogre::PixelUtil::getNumElemBytes(source.format);
+    const Ogre::PixelFormat format = source.format;
+    const bool direct = target.format == Ogre::PF_A8R8G8B8 &&
+                        (format == Ogre::PF_BYTE_LA || format == Ogre::PF_BYTE_RGBA ||
+                         format == Ogre::PF_BYTE_RGB || format == Ogre::PF_A8R8G8B8);
+    if (!direct) {
+        Ogre::PixelUtil::bulkPixelConversion(source, target);
+        return;
+    }
+    const Ogre::uchar* sourceBase = source.getTopLeftFrontPixelPtr();
+    Ogre::uchar* targetBase = target.getTopLeftFrontPixelPtr();
+    for (size_t y = 0; y < height; ++y) {
+        const Ogre::uchar* in = sourceBase + y * source.rowPitch * sourcePixel;
+        auto* out = reinterpret_cast<Ogre::uint32*>(targetBase + y * target.rowPitch * 4);
+        if (format == Ogre::PF_A8R8G8B8) {
+            std::memcpy(out, in, width * 4);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x, in += sourcePixel) {
+            Ogre::uint32 a, r, g, b;
+            if (format == Ogre::PF_BYTE_LA) {
+                r = g = b = in[0];
+                a = in[1];
+            } else {
+                r = in[0];
+                g = in[1];
+                b = in[2];
+                a = format == Ogre::PF_BYTE_RGBA ? in[3] : 0xFF;
+            }
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
 
 } // namespace
 
@@ -197,7 +241,8 @@ void Atlas::pack(std::vector<AtlasItem*>& items, int& width, int& height)
     for (;;) {
         for (AtlasItem* item : items)
             item->placed_ = false;
-        if (fillRegion(items, 0, 0, width - 1, height - 1) == count)
+        AtlasPacker packer(items);
+        if (packer.fillRegion(0, 0, width - 1, height - 1) == count)
             return;
         if (width >= (1 << 24) || height >= (1 << 24))
             throwOgreException(Ogre::Exception::ERR_INTERNAL_ERROR,
@@ -211,39 +256,8 @@ void Atlas::pack(std::vector<AtlasItem*>& items, int& width, int& height)
 
 int Atlas::fillRegion(std::vector<AtlasItem*>& items, int x0, int y0, int x1, int y1)
 {
-    int count = 0;
-    for (;;) {
-        const int regionW = x1 - x0 + 1, regionH = y1 - y0 + 1;
-        AtlasItem* item = nullptr;
-        for (AtlasItem* candidate : items)
-            if (!candidate->placed_ && candidate->width_ <= regionW && candidate->height_ <= regionH) {
-                item = candidate;
-                break;
-            }
-        if (!item)
-            return count;
-        const int w = item->width_, h = item->height_;
-        item->x_ = x0;
-        item->y_ = y0;
-        item->placed_ = true;
-        ++count;
-
-        if ((regionW - w) * h < (regionH - h) * w) {
-            if (y0 + h < y1)
-                count += fillRegion(items, x0, y0 + h, x1, y1);
-            if (x0 + w >= x1 || h <= 1)
-                return count;
-            x0 += w;
-            y1 = y0 + h - 1;
-        } else {
-            if (x0 + w < x1)
-                count += fillRegion(items, x0 + w, y0, x1, y1);
-            if (y0 + h >= y1 || w <= 1)
-                return count;
-            x1 = x0 + w - 1;
-            y0 += h;
-        }
-    }
+    AtlasPacker packer(items);
+    return packer.fillRegion(x0, y0, x1, y1);
 }
 
 void Atlas::createTexture(const std::vector<AtlasItem*>& items)
@@ -268,7 +282,7 @@ void Atlas::createTexture(const std::vector<AtlasItem*>& items)
             continue;
         const Ogre::Box target(item->x_, item->y_, item->x_ + item->width_,
                                item->y_ + item->height_);
-        Ogre::PixelUtil::bulkPixelConversion(item->image_.getPixelBox(), box.getSubVolume(target));
+        copyIntoArgb(item->image_.getPixelBox(), box.getSubVolume(target));
     }
     buffer->unlock();
 

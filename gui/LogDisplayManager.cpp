@@ -1,5 +1,7 @@
 #include "gui/LogDisplayManager.h"
 
+#include "gui/DisplayText.h"
+
 #include "core/Utilities.h"
 #include "gui/GUIManager.h"
 #include "gui/TextAlignment.h"
@@ -49,11 +51,13 @@ void LogDisplayManager::restartTimer()
 
 void LogDisplayManager::addLine(std::string text)
 {
+    // Decoded before any row moves, so that the rows and the count agree.
+    const Ogre::UTFString line = displayText(text);
     if (lineCount_ == MaxLines)
         removeOldestLine();
     TextElement* element = gui_->getTextElement(elementNames_[lineCount_]);
     element->visible_ = true;
-    element->setText(text);
+    element->setText(line);
     restartTimer();
     ++lineCount_;
 }

@@ -1,5 +1,7 @@
 #include "gui/TextCanvas.h"
 
+#include "gui/DisplayText.h"
+
 #include "core/Constants.h"
 #include "gui/Atlas.h"
 #include "gui/Canvas.h"
@@ -23,6 +25,8 @@ std::vector<FontDescription> TextCanvas::guiFonts(const std::string& fontFile)
     FontDescription font;
     font.fontFile_ = fontFile;
     font.codePointRanges_.assign(GuiCodePointRanges.begin(), GuiCodePointRanges.end());
+    // Shown in place of bytes that are not UTF-8.
+    font.codePointRanges_.push_back({ReplacementCharacter, ReplacementCharacter});
     for (unsigned size = 10; size <= 20; ++size)
         font.pixelSizes_.push_back(size);
     font.lightHinting_ = 0;
@@ -42,7 +46,7 @@ TextElement* TextCanvas::createElement(const std::string& name, int fontSize,
     if (!element)
         return elements_.find(name);
     element->fontSize_ = fontSize;
-    element->text_ = Ogre::UTFString(text);
+    element->text_ = displayText(text);
     element->position_ = Ogre::Vector2(x, y);
     element->alignment_ = alignment;
     element->colour_ = colour;

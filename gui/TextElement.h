@@ -3,6 +3,8 @@
 #include <OgreUTFString.h>
 #include <OgreVector.h>
 
+#include <string>
+
 namespace Wyrmhollow {
 
 // A named screen text. Callers write the visible flag, position and colour
@@ -12,6 +14,9 @@ class TextElement
 {
 public:
     void setText(const Ogre::UTFString& text);
+    // UTF-8 bytes; bytes that are not UTF-8 show as U+FFFD (displayText).
+    void setText(const std::string& utf8);
+    void setText(const char* utf8) { setText(std::string(utf8)); }
     const Ogre::UTFString& getText() const { return text_; }
     void setMaxWidth(int maxWidth);
 

@@ -6,14 +6,26 @@
 #include "core/ObjectManager.h"
 #include "graphics/LightList.h"
 #include "graphics/ParticleEffectList.h"
+#include "scripting/AnimationScriptOperations.h"
+#include "world/SoundList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
+#include "world/SpawnList.h"
+
+#include <luabind/adopt_policy.hpp>
+#include "world/Inventory.h"
+#include "world/WeaponInventory.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreTimer.h>
+#include <luabind/adopt_policy.hpp>
 #include <luabind/luabind.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Wyrmhollow {
 
@@ -29,16 +41,48 @@ GameObject* createTypedObject(ObjectManager& manager, const std::string& type)
     return manager.createObject(type);
 }
 
-int registerToComponents(ObjectManager& manager, GameObject* object,
-                         std::vector<std::string>* componentNames)
+// The object of a registration argument. An object made by a script
+// constructor belongs to Lua, whose collector would free it while the
+// components hold it: the object manager takes it over instead, and Lua lets
+// go of it.
+GameObject* takeOverForEngine(const luabind::argument& argument)
 {
-    return manager.registerToComponents(object, componentNames ? *componentNames
-                                                               : std::vector<std::string>());
+    GameObject* object = luabind::object_cast<GameObject*>(argument);
+    if (!object)
+        return nullptr;
+    ObjectManager& objects = ObjectManager::getSingleton();
+    if (objects.findObject(object->getID()) == object)
+        return object;
+    if (!objects.canAdopt(object))
+        objects.adoptObject(object); // throws: the id is taken
+    lua_State* state = argument.interpreter();
+    argument.push(state);
+    try {
+        // luabind's own adoption: Lua's userdata lets go of the object.
+        luabind::detail::adopt_pointer<void, luabind::detail::lua_to_cpp>().apply(
+            state, LUABIND_DECORATE_TYPE(GameObject*), -1);
+    } catch (const std::runtime_error&) {
+        // Not Lua's (an engine object outside the table): nothing to take over.
+        lua_pop(state, 1);
+        return object;
+    }
+    lua_pop(state, 1);
+    objects.adoptObject(object);
+    return object;
 }
 
-void registerToComponent(ComponentManager& manager, GameObject* object, const std::string& name)
+int registerToComponents(ObjectManager& manager, const luabind::argument& object,
+                         std::vector<std::string>* componentNames)
 {
-    manager.registerToComponent(object, name);
+    return manager.registerToComponents(takeOverForEngine(object),
+                                        componentNames ? *componentNames
+                                                       : std::vector<std::string>());
+}
+
+void registerToComponent(ComponentManager& manager, const luabind::argument& object,
+                         const std::string& name)
+{
+    manager.registerToComponent(takeOverForEngine(object), name);
 }
 
 void unregisterFromComponent(ComponentManager& manager, GameObject* object, const std::string& name)
@@ -54,6 +98,22 @@ bool attributeExists(const GameObject& object, int attribute)
 int removeAttribute(GameObject& object, int attribute)
 {
     return object.removeAttribute(static_cast<Attribute>(attribute));
+}
+
+// The three script forms of "setAnimationState".
+void setAnimationStateByName(GameObject* self, const std::string& name)
+{
+    setAnimationState(self, name);
+}
+
+void setAnimationStateWithValue(GameObject* self, const std::string& name, float value)
+{
+    setAnimationState(self, name, value);
+}
+
+void setAnimationStateWithMode(GameObject* self, const std::string& name, float value, int mode)
+{
+    setAnimationState(self, name, value, mode);
 }
 
 } // namespace
@@ -89,6 +149,9 @@ luabind::scope bindGameObject()
         .def("getGameObject", &GameObject::getGameObject)
         .def("getEntity", &GameObject::getEntity)
         .def("getCamera", &GameObject::getCamera)
+        .def("getWeaponInventory", &GameObject::getWeaponInventory)
+        .def("getInventory", &GameObject::getInventory)
+        .def("getSoundList", &GameObject::getSoundList)
         .def("getParticleEffectList", &GameObject::getParticleEffectList)
         .def("getLightList", &GameObject::getLightList)
         .def("getTimer", &GameObject::getTimer)
@@ -105,8 +168,14 @@ luabind::scope bindGameObject()
         .def("setVector3AndNotify", &GameObject::setVector3AndNotify)
         .def("setQuaternion", &GameObject::setQuaternion)
         .def("setGameObject", &GameObject::setGameObject)
+        .def("setInventory", &GameObject::setInventory)
         .def("setColourValue", &GameObject::setColourValue)
-        .def("setTimer", &GameObject::setTimer);
+        .def("setSpawnList", &GameObject::setSpawnList, adopt(_3))
+        .def("setTimer", &GameObject::setTimer)
+        .def("setAnimationState", &setAnimationStateByName)
+        .def("setAnimationState", &setAnimationStateWithValue)
+        .def("setAnimationState", &setAnimationStateWithMode)
+        .def("removeAnimationState", &removeAnimationState);
 }
 
 } // namespace Wyrmhollow

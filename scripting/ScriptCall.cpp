@@ -3,34 +3,21 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
+#include "scripting/ScriptObjectCache.h"
 
 #include <lua.hpp>
-#include <boost/optional.hpp>
 #include <luabind/luabind.hpp>
 
+#include <exception>
+#include <string>
+#include <variant>
+#include <vector>
+
 namespace Wyrmhollow {
-
-namespace {
-
-// Runs inside the protected call: looks the global up by the name below the
-// arguments and calls it with them. The lookup goes through the global
-// table's metatable, whose handlers may raise errors of their own; those are
-// then caught like any error of the called function.
-int callGlobalByName(lua_State* state)
-{
-    lua_getglobal(state, lua_tostring(state, 1));
-    lua_replace(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
-}
-
-} // namespace
 
 ScriptCall::ScriptCall(lua_State* state, const std::string& name)
     : state_(state), name_(name), top_(lua_gettop(state))
 {
-    lua_pushcfunction(state_, &callGlobalByName);
-    lua_pushlstring(state_, name_.data(), name_.size());
 }
 
 ScriptCall::~ScriptCall()
@@ -40,108 +27,177 @@ ScriptCall::~ScriptCall()
 
 void ScriptCall::push(GameObject* object)
 {
-    luabind::detail::pointer_converter().apply(state_, object);
-    ++arguments_;
+    arguments_.emplace_back(object);
 }
 
 void ScriptCall::push(int value)
 {
-    lua_pushinteger(state_, value);
-    ++arguments_;
+    arguments_.emplace_back(static_cast<double>(value));
 }
 
 void ScriptCall::push(double value)
 {
-    lua_pushnumber(state_, value);
-    ++arguments_;
+    arguments_.emplace_back(value);
 }
 
 void ScriptCall::push(float value)
 {
-    lua_pushnumber(state_, value);
-    ++arguments_;
+    arguments_.emplace_back(static_cast<double>(value));
 }
 
 void ScriptCall::push(bool value)
 {
-    lua_pushboolean(state_, value);
-    ++arguments_;
+    arguments_.emplace_back(value);
 }
 
 void ScriptCall::push(const std::string& value)
 {
-    lua_pushlstring(state_, value.data(), value.size());
-    ++arguments_;
+    arguments_.emplace_back(value);
 }
 
 void ScriptCall::push(const char* value)
 {
-    lua_pushstring(state_, value);
-    ++arguments_;
+    if (value)
+        arguments_.emplace_back(std::string(value));
+    else
+        arguments_.emplace_back(static_cast<GameObject*>(nullptr)); // nil
 }
 
-bool ScriptCall::run(int results)
+void ScriptCall::pushBound(const void* object, void (*pushInto)(lua_State*, const void*))
 {
-    if (lua_pcall(state_, arguments_ + 1, results, 0) == LUA_OK)
-        return true;
-    logFailure(scriptErrorText(state_, -1));
-    return false;
+    arguments_.emplace_back(BoundObject{object, pushInto});
 }
 
-bool ScriptCall::take(std::string& out)
+bool ScriptCall::run()
 {
-    if (lua_type(state_, -1) != LUA_TSTRING) {
-        logFailure(wrongResultText(state_, "a string"));
+    return runWith(std::monostate());
+}
+
+bool ScriptCall::run(std::string& out)
+{
+    return runWith(&out);
+}
+
+bool ScriptCall::run(bool& out)
+{
+    return runWith(&out);
+}
+
+bool ScriptCall::run(double& out)
+{
+    return runWith(&out);
+}
+
+bool ScriptCall::run(GameObject*& out)
+{
+    return runWith(&out);
+}
+
+bool ScriptCall::run(std::vector<std::string>& out)
+{
+    return runWith(&out);
+}
+
+bool ScriptCall::runWith(Result result)
+{
+    result_ = result;
+    failure_.clear();
+    // Neither push allocates, so no collector step (and no finaliser) can
+    // run before the protected call.
+    lua_pushcfunction(state_, &ScriptCall::callProtected);
+    lua_pushlightuserdata(state_, this);
+    if (lua_pcall(state_, 1, 0, 0) != LUA_OK) {
+        logFailure(scriptErrorText(state_, -1));
         return false;
     }
-    size_t length = 0;
-    const char* text = lua_tolstring(state_, -1, &length);
-    out.assign(text, length);
+    if (!failure_.empty()) {
+        logFailure(failure_);
+        return false;
+    }
     return true;
 }
 
-bool ScriptCall::take(bool& out)
+// Runs inside the protected call. A Lua error raised here jumps straight back
+// to lua_pcall, past this frame: no object with a destructor may be alive
+// across the Lua calls below, so the C++ work sits in member functions that
+// return first, and C++ exceptions end there as a failure text.
+int ScriptCall::callProtected(lua_State* state)
 {
-    if (lua_type(state_, -1) != LUA_TBOOLEAN) {
-        logFailure(wrongResultText(state_, "a boolean"));
-        return false;
-    }
-    out = lua_toboolean(state_, -1) != 0;
-    return true;
+    ScriptCall* call = static_cast<ScriptCall*>(lua_touserdata(state, 1));
+    lua_settop(state, 0);
+    lua_getglobal(state, call->name_.c_str());
+    call->pushArguments();
+    if (!call->failure_.empty())
+        return 0;
+    const int results = std::holds_alternative<std::monostate>(call->result_) ? 0 : 1;
+    lua_call(state, static_cast<int>(call->arguments_.size()), results);
+    if (results)
+        call->convertResult();
+    return 0;
 }
 
-bool ScriptCall::take(double& out)
+void ScriptCall::pushArguments()
 {
-    if (lua_type(state_, -1) != LUA_TNUMBER) {
-        logFailure(wrongResultText(state_, "a number"));
-        return false;
+    try {
+        for (const Argument& argument : arguments_) {
+            if (const auto* object = std::get_if<GameObject*>(&argument)) {
+                pushScriptObject(state_, *object);
+            } else if (const auto* number = std::get_if<double>(&argument)) {
+                lua_pushnumber(state_, *number);
+            } else if (const auto* flag = std::get_if<bool>(&argument)) {
+                lua_pushboolean(state_, *flag);
+            } else if (const auto* bound = std::get_if<BoundObject>(&argument)) {
+                bound->pushInto(state_, bound->object);
+            } else {
+                const std::string& text = std::get<std::string>(argument);
+                lua_pushlstring(state_, text.data(), text.size());
+            }
+        }
+    } catch (const std::exception& exception) {
+        failure_ = exception.what();
     }
-    out = lua_tonumber(state_, -1);
-    return true;
 }
 
-bool ScriptCall::take(GameObject*& out)
+bool ScriptCall::convertResult()
 {
-    luabind::object result(luabind::from_stack(state_, -1));
-    boost::optional<GameObject*> object = luabind::object_cast_nothrow<GameObject*>(result);
-    if (!object) {
-        logFailure(wrongResultText(state_, "a GameObject or nil"));
-        return false;
+    lua_State* const L = state_;
+    if (std::string** text = std::get_if<std::string*>(&result_)) {
+        if (lua_type(L, -1) != LUA_TSTRING) {
+            failure_ = wrongResultText(L, "a string");
+            return false;
+        }
+        size_t length = 0;
+        const char* bytes = lua_tolstring(L, -1, &length);
+        (*text)->assign(bytes, length);
+    } else if (bool** flag = std::get_if<bool*>(&result_)) {
+        if (lua_type(L, -1) != LUA_TBOOLEAN) {
+            failure_ = wrongResultText(L, "a boolean");
+            return false;
+        }
+        **flag = lua_toboolean(L, -1) != 0;
+    } else if (double** number = std::get_if<double*>(&result_)) {
+        if (lua_type(L, -1) != LUA_TNUMBER) {
+            failure_ = wrongResultText(L, "a number");
+            return false;
+        }
+        **number = lua_tonumber(L, -1);
+    } else if (GameObject*** object = std::get_if<GameObject**>(&result_)) {
+        luabind::detail::pointer_converter converter;
+        if (converter.match(L, LUABIND_DECORATE_TYPE(GameObject*), -1) < 0) {
+            failure_ = wrongResultText(L, "a GameObject or nil");
+            return false;
+        }
+        **object = converter.apply(L, LUABIND_DECORATE_TYPE(GameObject*), -1);
+    } else if (auto** list = std::get_if<std::vector<std::string>*>(&result_)) {
+        luabind::detail::pointer_converter converter;
+        if (converter.match(L, LUABIND_DECORATE_TYPE(std::vector<std::string>*), -1) < 0) {
+            failure_ = wrongResultText(L, "a stringvector or nil");
+            return false;
+        }
+        std::vector<std::string>* found =
+            converter.apply(L, LUABIND_DECORATE_TYPE(std::vector<std::string>*), -1);
+        **list = found ? *found : std::vector<std::string>();
     }
-    out = *object;
-    return true;
-}
-
-bool ScriptCall::take(std::vector<std::string>& out)
-{
-    luabind::object result(luabind::from_stack(state_, -1));
-    boost::optional<std::vector<std::string>*> list =
-        luabind::object_cast_nothrow<std::vector<std::string>*>(result);
-    if (!list) {
-        logFailure(wrongResultText(state_, "a stringvector or nil"));
-        return false;
-    }
-    out = *list ? **list : std::vector<std::string>();
     return true;
 }
 

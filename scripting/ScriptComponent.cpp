@@ -8,20 +8,62 @@
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 namespace Wyrmhollow {
 
 namespace {
 
+// Whether the object's attribute, when present, holds a value of the type
+// the engine reads it with (scripts may store any type under any attribute).
+template <typename T>
+bool absentOrOfType(GameObject* object, Attribute attribute)
+{
+    if (!object || !object->attributeExists(attribute))
+        return true;
+    try {
+        object->getAttribute<T>(attribute);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+// Whether the attributes that dispatch reads from a source or a target have
+// their engine types; otherwise logs the object and its attribute.
+bool readableParty(const char* role, GameObject* object)
+{
+    const std::pair<Attribute, const char*> texts[] = {
+        {AttrScriptPrefix, "script prefix"},
+        {AttrGameObjectName, "name"},
+        {AttrDisplayName, "display name"},
+    };
+    for (const auto& [attribute, what] : texts) {
+        if (!absentOrOfType<std::string>(object, attribute)) {
+            log(std::string("ERROR in ScriptComponent: ") + role + " " +
+                std::to_string(object->getID()) + " has a " + what + " that is not a string");
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string nameLine(GameObject* object)
 {
-    if (object && object->attributeExists(AttrGameObjectName))
+    // A hook may have changed the type since the checks before it.
+    if (object && object->attributeExists(AttrGameObjectName) &&
+        absentOrOfType<std::string>(object, AttrGameObjectName))
         return object->getAttribute<std::string>(AttrGameObjectName) + ", ";
     return "NOT FOUND, ";
 }
 
 std::string displayLine(GameObject* object)
 {
-    if (object && object->attributeExists(AttrDisplayName))
+    if (object && object->attributeExists(AttrDisplayName) &&
+        absentOrOfType<std::string>(object, AttrDisplayName))
         return object->getAttribute<std::string>(AttrDisplayName);
     return "NOT FOUND";
 }
@@ -79,6 +121,12 @@ void ScriptComponent::update(const Ogre::FrameEvent&)
             continue;
         if (!object->attributeExists(AttrInteractionList) || !object->attributeExists(AttrScriptPrefix))
             continue;
+        if (!absentOrOfType<InteractionList*>(object, AttrInteractionList) ||
+            !absentOrOfType<std::string>(object, AttrScriptPrefix)) {
+            log("ERROR in ScriptComponent: object " + std::to_string(id) +
+                " has an interaction list or script prefix of the wrong type");
+            continue;
+        }
         dispatchQueue(object);
     }
 }
@@ -91,6 +139,7 @@ void ScriptComponent::dispatchQueue(GameObject* owner)
     auto queueStillThere = [&]() {
         return stillAlive(ownerId) == owner &&
                owner->attributeExists(AttrInteractionList) &&
+               absentOrOfType<InteractionList*>(owner, AttrInteractionList) &&
                owner->getAttribute<InteractionList*>(AttrInteractionList) == list;
     };
 
@@ -110,6 +159,8 @@ void ScriptComponent::dispatchQueue(GameObject* owner)
                 " has no script prefix");
             continue;
         }
+        if (!readableParty("source", source) || !readableParty("target", target))
+            continue;
         const std::string sourcePrefix = source->getAttribute<std::string>(AttrScriptPrefix);
         const int sourceId = source->getID();
         ScriptManager* scripts = ScriptManager::getSingleton();

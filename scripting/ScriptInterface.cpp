@@ -1,6 +1,7 @@
 #include "scripting/ScriptInterface.h"
 
 #include "ai/PathManager.h"
+#include "components/AudioComponent.h"
 #include "components/KeyboardControlComponent.h"
 #include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
@@ -8,6 +9,8 @@
 #include "core/GameLoopControl.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
+#include "world/InventoryComponent.h"
+#include "world/PlaylistManager.h"
 
 #include <luabind/luabind.hpp>
 
@@ -30,11 +33,22 @@ void registerScope(lua_State* state, luabind::scope scope)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindWorldManager());
+    registerScope(state, bindMusicClasses());
+    registerScope(state, bindCameraClasses());
+    registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
     registerScope(state, bindGameLoop());
+    registerScope(state, bindItems());
+    registerScope(state, bindScoreClasses());
+    registerScope(state, bindSoundList());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
+    registerScope(state, bindWeatherAndSpawning());
+    registerScope(state, bindEntity());
+    registerScope(state, bindSceneNode());
+    registerScope(state, bindAudioComponent());
     registerScope(state, bindKeyboardControl());
     registerScope(state, bindMouseControl());
     registerScope(state, bindColourValue());
@@ -46,26 +60,33 @@ static void registerClasses(lua_State* state)
 // the ComponentManager with every component of its standard list.
 void fillInstanceFields(lua_State* state)
 {
+    fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
-    ComponentManager& components = ComponentManager::getSingleton();
-    for (GameComponent* component : components.getComponents()) {
-        if (auto* keyboard = dynamic_cast<KeyboardControlComponent*>(component))
-            globals["KeyboardControlComponent"]["instance"] = keyboard;
-        if (auto* mouse = dynamic_cast<MouseControlComponent*>(component))
-            globals["MouseControlComponent"]["instance"] = mouse;
-    }
+    const ComponentManager& components = ComponentManager::getSingleton();
+    globals["KeyboardControlComponent"]["instance"] =
+        components.findComponent<KeyboardControlComponent>("KeyboardControl");
+    globals["MouseControlComponent"]["instance"] =
+        components.findComponent<MouseControlComponent>("MouseControl");
+    globals["InventoryComponent"]["instance"] = components.findComponent<InventoryComponent>("Inventory");
+    globals["AudioComponent"]["instance"] = components.findComponent<AudioComponent>("Audio");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
-    globals["ComponentManager"]["instance"] = &components;
+    fillWorldInstanceField(state);
+    globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
+    fillScoreInstanceFields(state);
     // The loop that runs the game; nil in programs without one.
     if (GameLoopControl* loop = GameLoopControl::get())
         globals["GameLoop"]["instance"] = loop;
+    globals["PlaylistManager"]["instance"] = &PlaylistManager::getSingleton();
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()
 {
     return {
-        {"globals", [](lua_State* state) { registerScope(state, bindGlobalFunctions()); }},
+        {"globals", [](lua_State* state) {
+             registerScope(state, bindGlobalFunctions());
+             registerScope(state, bindScoreGlobals());
+         }},
         {"enum", &registerEnumTable},
         {"classes", &registerClasses},
         {"constants", &registerMathConstants},

@@ -9,8 +9,11 @@
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreStringVector.h>
+#include <luabind/error.hpp>
 #include <luabind/exception_handler.hpp>
 #include <luabind/luabind.hpp>
+
+#include <exception>
 
 namespace Wyrmhollow {
 
@@ -25,10 +28,34 @@ std::vector<ScriptInterfaceBlock>& interfaceBlocks()
 }
 
 // An engine exception thrown inside a bound operation reaches the script as
-// a Lua error carrying the exception's description.
+// a Lua error carrying the exception's own text: Ogre's description, or the
+// what() of any other exception. luabind's own errors keep their meaning
+// (the error is already on the Lua stack, or a conversion failed).
 void translateOgreException(lua_State* state, const Ogre::Exception& exception)
 {
     lua_pushstring(state, exception.getDescription().c_str());
+}
+
+void translateException(lua_State* state, const std::exception& exception)
+{
+    if (dynamic_cast<const luabind::error*>(&exception) ||
+        dynamic_cast<const luabind::cast_failed*>(&exception))
+        throw;
+    lua_pushstring(state, exception.what());
+}
+
+// A Lua error outside every protected call: Lua would abort the process
+// after this returns, so the error is logged and leaves as a C++ exception
+// to the engine code that entered Lua.
+int logPanic(lua_State* state)
+{
+    const std::string reason = scriptErrorText(state, -1);
+    try {
+        writeProgramLog("ERROR: Lua panic: " + reason);
+    } catch (...) {
+        // No program log: the exception below still carries the reason.
+    }
+    throw ScriptPanic("Lua panic: " + reason);
 }
 
 } // namespace
@@ -68,9 +95,12 @@ ScriptManager::ScriptManager() : state_(luaL_newstate())
 {
     static bool handlerRegistered = false;
     if (!handlerRegistered) {
+        // The handler registered last is tried first.
+        luabind::register_exception_handler<std::exception>(&translateException);
         luabind::register_exception_handler<Ogre::Exception>(&translateOgreException);
         handlerRegistered = true;
     }
+    lua_atpanic(state_, &logPanic);
     luabind::open(state_);
     luaL_requiref(state_, "_G", luaopen_base, 1);
     luaL_requiref(state_, LUA_COLIBNAME, luaopen_coroutine, 1);

@@ -7,11 +7,22 @@
 #include <utility>
 #include <vector>
 
+#include <stdexcept>
+
 struct lua_State;
 
 namespace Wyrmhollow {
 
 class GameObject;
+
+// A Lua error raised outside every protected call (a Lua "panic"): logged to
+// the program log as "ERROR: Lua panic: <reason>" and thrown to the engine
+// code that entered Lua, instead of Lua's abort.
+class ScriptPanic : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // One step of registering the script interface into a fresh Lua state.
 struct ScriptInterfaceBlock
@@ -81,10 +92,10 @@ R ScriptManager::callFunction(const std::string& name, Args&&... args)
     ScriptCall call(state_, name);
     (call.push(std::forward<Args>(args)), ...);
     if constexpr (std::is_void_v<R>) {
-        call.run(0);
+        call.run();
     } else {
         R result{};
-        if (call.run(1) && !call.take(result))
+        if (!call.run(result))
             result = R{};
         return result;
     }

@@ -18,6 +18,8 @@
 #include "platform/WindowEvents.h"
 #include "scripting/ScriptManager.h"
 #include "world/GameStates.h"
+#include "world/PlaylistManager.h"
+#include "world/WorldManager.h"
 
 #include <OgreCamera.h>
 #include <OgreException.h>
@@ -129,10 +131,11 @@ std::uint64_t GameLoop::stateTimerMs() const
 
 void GameLoop::destroyPreviousGame()
 {
-    destroyWorldAndScores();
+    PlaylistManager::destroySingleton();
     ScriptManager::destroyInstance();
     DecalManager::destroySingleton();
     DeferredShadingSystem::destroySingleton();
+    destroyWorldAndScores();
     ObjectManager::destroySingleton();
     objectManager_ = nullptr;
     ComponentManager::destroySingleton();
@@ -154,10 +157,12 @@ void GameLoop::init()
 
     componentManager_ = &ComponentManager::getSingleton();
     objectManager_ = &ObjectManager::getSingleton();
+    listenToHighScores();
 
     buildPlaylist();
 
     guiManager_ = &GUIManager::getSingleton();
+    WorldManager::getSingleton();
     worldManagerHeld_ = true;
 
     createGUI();
@@ -483,6 +488,7 @@ bool GameLoop::toggleFpsDisplay()
 void GameLoop::createGameObjects()
 {
     ScriptManager::getSingleton()->callFunction("Init_CreateGameObjects");
+    showGameCamera();
     loadLevel();
 }
 

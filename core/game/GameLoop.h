@@ -1,6 +1,7 @@
 #pragma once
 #include "core/GameLoopControl.h"
 #include "gui/LiveRankBox.h"
+#include "world/HighScoreListener.h"
 
 #include <OgreFrameListener.h>
 #include <OgreWindowEventUtilities.h>
@@ -36,7 +37,8 @@ class ObjectManager;
 // component managers and withdraws both.
 class GameLoop : public Ogre::FrameListener,
                  public OgreBites::WindowEventListener,
-                 public GameLoopControl
+                 public GameLoopControl,
+                 public HighScoreListener
 {
 public:
     // Milliseconds of a running clock; the state timer measures with it.
@@ -77,8 +79,9 @@ public:
     void commitPlayerName(bool accept) override;
     bool toggleFpsDisplay() override;
 
-    void setMessageOfTheDay(const std::string& message) { messageOfTheDay_ = message; }
-    void setServerText(const std::string& text);
+    // HighScoreListener: the server's replies.
+    void setMessageOfTheDay(const std::string& message) override { messageOfTheDay_ = message; }
+    void setServerText(const std::string& text) override;
 
     int getRequestedState() const { return requestedState_; }
     int getPendingMenuState() const { return pendingMenuState_; }
@@ -130,7 +133,9 @@ private:
     void destroyWorldAndScores();
     void updateWorld(const Ogre::FrameEvent& evt);
     void startWorldClock();
+    void listenToHighScores();
     void requestHighScores(int kind);
+    void showGameCamera();
     void submitHighScoresNow();
     void loadLevel();
     // This game's entry and the best one from the hero's AttrLiveRank record

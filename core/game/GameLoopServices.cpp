@@ -1,11 +1,18 @@
 // The game loop's calls into the world, the high scores, the playlist, the
-// level and the navigation.
+// camera and the navigation.
 #include "ai/PathManager.h"
+#include "components/CameraComponent.h"
 #include "core/Attribute.h"
+#include "core/ComponentManager.h"
 #include "core/GameObject.h"
 #include "core/game/GameLoop.h"
+#include "graphics/PostProcessEffectManager.h"
 #include "scripting/ScriptManager.h"
+#include "world/HighScoreComponent.h"
+#include "world/HighScoreManager.h"
 #include "world/PlaylistManager.h"
+#include "world/ScoreManager.h"
+#include "world/WorldManager.h"
 
 #include <OgreFrameListener.h>
 
@@ -14,31 +21,64 @@
 
 namespace Wyrmhollow {
 
+namespace {
+
+HighScoreComponent* highScores()
+{
+    ComponentManager* components = ComponentManager::getSingletonPtr();
+    return components ? components->findComponent<HighScoreComponent>("HighScore") : nullptr;
+}
+
+} // namespace
+
 void GameLoop::buildPlaylist()
 {
-    PlaylistManager::getSingleton().createPlaylist();
+    PlaylistManager::getSingleton().buildPlaylist();
 }
 
 void GameLoop::destroyWorldAndScores()
 {
-    PlaylistManager::destroySingleton();
+    ScoreManager::destroySingleton();
+    if (worldManagerHeld_)
+        WorldManager::destroySingleton();
     worldManagerHeld_ = false;
 }
 
-void GameLoop::updateWorld(const Ogre::FrameEvent&)
+void GameLoop::updateWorld(const Ogre::FrameEvent& evt)
 {
+    WorldManager::getSingleton().update(evt);
 }
 
 void GameLoop::startWorldClock()
 {
+    WorldManager::getSingleton().start(0, 21, 0, 0);
 }
 
-void GameLoop::requestHighScores(int)
+void GameLoop::listenToHighScores()
 {
+    if (HighScoreComponent* component = highScores())
+        component->setListener(this);
+}
+
+void GameLoop::requestHighScores(int kind)
+{
+    if (HighScoreComponent* component = highScores())
+        component->setRequest(kind);
 }
 
 void GameLoop::submitHighScoresNow()
 {
+    if (HighScoreComponent* component = highScores())
+        component->submitNow();
+}
+
+void GameLoop::showGameCamera()
+{
+    ComponentManager* components = ComponentManager::getSingletonPtr();
+    CameraComponent* cameras =
+        components ? components->findComponent<CameraComponent>("Camera") : nullptr;
+    if (cameras && cameras->getActiveCamera())
+        PostProcessEffectManager::getSingleton().setCamera(cameras->getActiveCamera());
 }
 
 void GameLoop::loadLevel()
@@ -51,9 +91,24 @@ void GameLoop::loadLevel()
         PathManager::getSingleton().load("navimesh.serialized");
 }
 
-void GameLoop::readRankRecord(const GameObject&, LiveRankBox::Entry&, LiveRankBox::Entry&,
-                              std::vector<LiveRankBox::Entry>*)
+void GameLoop::readRankRecord(const GameObject& hero, LiveRankBox::Entry& current,
+                              LiveRankBox::Entry& best, std::vector<LiveRankBox::Entry>* rows)
 {
+    if (!hero.attributeExists(AttrLiveRank))
+        return;
+    const HighScoreManager::RankInfo* record =
+        hero.getAttribute<HighScoreManager::RankInfo*>(AttrLiveRank);
+    if (!record)
+        return;
+    auto entry = [](const HighScoreManager::RankEntry& e) {
+        return LiveRankBox::Entry{e.name, e.score, e.rank};
+    };
+    current = entry(record->current);
+    best = entry(record->best);
+    if (rows) {
+        for (const HighScoreManager::RankEntry& row : record->neighbours)
+            rows->push_back(entry(row));
+    }
 }
 
 } // namespace Wyrmhollow

@@ -8,9 +8,14 @@
 #include "core/game/OgreApplication.h"
 #include "platform/ErrorBox.h"
 
+#include <OgreException.h>
+#include <OgreLogManager.h>
+
 #include <string>
 
 namespace Wyrmhollow {
+
+const char* const StartupErrorTitle = "An exception has occurred!";
 
 bool checkMediaArchive(const std::string& path)
 {
@@ -43,8 +48,26 @@ int runStartup()
     installGameWiring();
     loadSettings();
     OgreApplication application;
-    application.init();
-    runGameLoop();
+    bool failed = false;
+    std::string failure;
+    try {
+        application.init();
+        runGameLoop();
+    } catch (const Ogre::Exception& exception) {
+        // No display, a missing or damaged archive, a window that cannot be
+        // made: the player sees why, and the logs written so far stay.
+        if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
+            logs->logMessage("ERROR: " + exception.getFullDescription());
+        failure = exception.getDescription();
+        failed = true;
+    }
+    // Only now that the exception is gone: it may come from a plug-in that
+    // the shutdown unloads, together with its type's code.
+    if (failed) {
+        application.shutdown();
+        showErrorBox(StartupErrorTitle, failure);
+        return 1;
+    }
     application.shutdown();
     return 0;
 }

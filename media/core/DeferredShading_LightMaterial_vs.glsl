@@ -1,7 +1,9 @@
 #version 120
-// Light volume: a sphere centred on the light. Every vertex lies on the
-// sphere, so its distance from the centre is the light's radius.
+// Light volume: a sphere centred on the light, whose faces lie at or beyond
+// the light's radius. The radius itself comes from the light (x of
+// lightRange).
 uniform mat4 worldViewProj;
+uniform vec4 lightRange;
 
 varying vec4 projPos;
 varying float lightRadius;
@@ -10,5 +12,5 @@ void main()
 {
     gl_Position = worldViewProj * gl_Vertex;
     projPos = gl_Position;
-    lightRadius = length(gl_Vertex.xyz);
+    lightRadius = lightRange.x;
 }

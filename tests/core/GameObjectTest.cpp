@@ -209,7 +209,9 @@ TEST_F(GameObjectTest, ScriptAccessorsStoreTheirFixedTypes)
         EXPECT_TRUE(notifications.hasAttributeChanged(object, a)) << a;
 }
 
-TEST_F(GameObjectTest, SetTimerStoresAFreshTimerEachTime)
+// Mended: the object leaked every timer it made. It owns them now (the
+// sanitizer build's leak check fails on a leaked timer).
+TEST_F(GameObjectTest, SetTimerStoresAFreshTimerEachTimeAndOwnsIt)
 {
     GameObject* object = create();
     object->setTimer();
@@ -219,8 +221,21 @@ TEST_F(GameObjectTest, SetTimerStoresAFreshTimerEachTime)
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first, second);
     EXPECT_LT(second->getMilliseconds(), 1000u);
-    delete first; // not freed by the object: still ours
-    delete second;
+    ObjectManager::getSingleton().destroyObject(object->getID());
+}
+
+TEST_F(GameObjectTest, ATimerStoredByOtherCodeIsNeverFreedByTheObject)
+{
+    Ogre::Timer ours;
+    GameObject* object = create();
+    object->setTimer();
+    object->setAttribute(AttrWeaponFireTimer, &ours, false);
+    ObjectManager::getSingleton().destroyObject(object->getID());
+    GameObject* other = create();
+    other->setAttribute(AttrWeaponFireTimer, &ours, false);
+    ObjectManager::getSingleton().destroyObject(other->getID());
+    ours.reset(); // still ours and alive
+    EXPECT_LT(ours.getMilliseconds(), 1000u);
 }
 
 TEST_F(GameObjectTest, DestructorReportsObjectsNotDestroyedByTheManager)

@@ -24,7 +24,7 @@ std::string settingsFile(const std::string& parameters)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n<Settings>\n" + parameters + "</Settings>";
 }
 
-// The file of the seven defaults, with lines replaced or added by name (the
+// The file of the default settings, with lines replaced or added by name (the
 // file lists parameters in byte-wise order of name, as std::map does).
 std::string defaultsWith(const std::map<std::string, std::string>& changed = {})
 {
@@ -33,6 +33,7 @@ std::string defaultsWith(const std::map<std::string, std::string>& changed = {})
         {"MouseSensitivity", parameter("MouseSensitivity", "double", "1")},
         {"MusicVolume", parameter("MusicVolume", "int", "80")},
         {"PlayerName", parameter("PlayerName", "string", "Default")},
+        {"ScorePayloadKey", parameter("ScorePayloadKey", "string", "WyrmHollowScores")},
         {"ScreenHeight", parameter("ScreenHeight", "int", "720")},
         {"ScreenWidth", parameter("ScreenWidth", "int", "1280")},
         {"VSync", parameter("VSync", "bool", "false")},
@@ -62,6 +63,7 @@ TEST(SettingsStore, WritesTheDefaultFileWhenThereIsNone)
               "\t<Parameter name=\"MouseSensitivity\" type=\"double\">1</Parameter>\n"
               "\t<Parameter name=\"MusicVolume\" type=\"int\">80</Parameter>\n"
               "\t<Parameter name=\"PlayerName\" type=\"string\">Default</Parameter>\n"
+              "\t<Parameter name=\"ScorePayloadKey\" type=\"string\">WyrmHollowScores</Parameter>\n"
               "\t<Parameter name=\"ScreenHeight\" type=\"int\">720</Parameter>\n"
               "\t<Parameter name=\"ScreenWidth\" type=\"int\">1280</Parameter>\n"
               "\t<Parameter name=\"VSync\" type=\"bool\">false</Parameter>\n"
@@ -73,6 +75,7 @@ TEST(SettingsStore, WritesTheDefaultFileWhenThereIsNone)
     EXPECT_EQ(store.getValue<double>("MouseSensitivity"), 1.0);
     EXPECT_FALSE(store.getValue<bool>("VSync"));
     EXPECT_FALSE(store.getValue<bool>("FullScreen"));
+    EXPECT_EQ(store.getValue<std::string>("ScorePayloadKey"), "WyrmHollowScores");
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
@@ -130,11 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
                  defaultsWith()},
         LoadCase{"DecimalIntegers", "integers are decimal and unreadable ones are 0",
                  settingsFile(parameter("ScreenWidth", "int", "0800") +
-                              parameter("ScreenHeight", "int", "0x10") +
-                              parameter("MusicVolume", "int", "abc")),
+                              parameter("MusicVolume", "int", "0x10")),
                  defaultsWith({{"ScreenWidth", parameter("ScreenWidth", "int", "800")},
-                               {"ScreenHeight", parameter("ScreenHeight", "int", "0")},
                                {"MusicVolume", parameter("MusicVolume", "int", "0")}})},
+        // Mended: a screen size that cannot make a window was written back and
+        // kept the game from ever starting again.
+        LoadCase{"UnreadableScreenSizes", "a screen size that is no number gets its default",
+                 settingsFile(parameter("ScreenWidth", "int", "abc") +
+                              parameter("ScreenHeight", "int", "0x10")),
+                 defaultsWith()},
+        LoadCase{"ZeroScreenSizes", "a screen size of zero gets its default",
+                 settingsFile(parameter("ScreenWidth", "int", "0") + parameter("ScreenHeight", "int", "0")),
+                 defaultsWith()},
+        LoadCase{"NegativeScreenSizes", "a negative screen size gets its default",
+                 settingsFile(parameter("ScreenWidth", "int", "-1") +
+                              parameter("ScreenHeight", "int", "-2147483648")),
+                 defaultsWith()},
+        LoadCase{"HugeScreenSizes", "a screen size beyond any window gets its default",
+                 settingsFile(parameter("ScreenWidth", "int", "40000") +
+                              parameter("ScreenHeight", "int", "4294967295")),
+                 defaultsWith()},
+        LoadCase{"SmallestAndLargestScreenSizes", "sizes from 1 to 32767 are kept",
+                 settingsFile(parameter("ScreenWidth", "int", "32767") + parameter("ScreenHeight", "int", "1")),
+                 defaultsWith({{"ScreenWidth", parameter("ScreenWidth", "int", "32767")},
+                               {"ScreenHeight", parameter("ScreenHeight", "int", "1")}})},
         LoadCase{"FirstOccurrenceWins", "the first occurrence of a name wins",
                  settingsFile(parameter("MusicVolume", "int", "20") +
                               parameter("MusicVolume", "int", "40")),
@@ -251,4 +273,83 @@ TEST(SettingsStore, FailedSaveLeavesTheOldFileWhole)
     nowhere.load((folder / "missing" / "settings.xml").string());
     EXPECT_FALSE(nowhere.save());
     EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// Mended: a folder named "settings.xml" ended the program (the XML reader
+// allocated the folder's size); it reads as missing and is left alone.
+TEST(SettingsStore, AFolderInPlaceOfTheFileReadsAsMissingAndStays)
+{
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
+    fs::create_directory(file);
+    writeFile(file / "inside.txt", "kept");
+    SettingsStore store;
+    store.load(file.string());
+    EXPECT_EQ(store.getValue<int>("ScreenWidth"), 1280);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(readFile(file / "inside.txt"), "kept");
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+// Mended: the save replaced files the player had locked or could not read,
+// and cut symbolic links. Each case: the file's permission bits; whether load
+// may rewrite it.
+struct ProtectedCase
+{
+    const char* name;
+    fs::perms perms;
+    bool rewritten;
+};
+
+class SettingsPermissions : public ::testing::TestWithParam<ProtectedCase>
+{
+};
+
+TEST_P(SettingsPermissions, ReadOnlyAndUnreadableFilesStayAndPermissionsAreKept)
+{
+    const ProtectedCase& c = GetParam();
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
+    const std::string found = settingsFile(parameter("MusicVolume", "int", "30"));
+    writeFile(file, found);
+    fs::permissions(file, c.perms);
+    SettingsStore store;
+    store.load(file.string());
+
+    EXPECT_EQ(fs::status(file).permissions(), c.perms);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    if (c.rewritten)
+        EXPECT_EQ(readFile(file), defaultsWith({{"MusicVolume", parameter("MusicVolume", "int", "30")}}));
+    else
+        EXPECT_EQ(readFile(file), found);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsPermissions,
+    ::testing::Values(ProtectedCase{"PrivateFile", fs::perms::owner_read | fs::perms::owner_write, true},
+                      ProtectedCase{"GroupWritable", fs::perms(0664), true},
+                      ProtectedCase{"ReadOnly", fs::perms(0444), false},
+                      ProtectedCase{"Unreadable", fs::perms::none, false},
+                      ProtectedCase{"WriteOnly", fs::perms::owner_write, false}),
+    [](const ::testing::TestParamInfo<ProtectedCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, ASymbolicLinkIsWrittenThroughToItsTarget)
+{
+    const TempFolder folder("wh-settings");
+    fs::create_directory(folder / "real");
+    const fs::path target = folder / "real" / "mine.xml";
+    writeFile(target, settingsFile(parameter("MusicVolume", "int", "30")));
+    fs::permissions(target, fs::perms(0600));
+    const fs::path link = folder / "settings.xml";
+    fs::create_symlink(target, link);
+
+    SettingsStore store;
+    store.load(link.string());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_EQ(readFile(target), defaultsWith({{"MusicVolume", parameter("MusicVolume", "int", "30")}}));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
+    EXPECT_FALSE(fs::exists(folder / "settings.xml.tmp"));
+    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
 }

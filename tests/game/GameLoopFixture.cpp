@@ -4,6 +4,7 @@
 #include "gui/GUIManager.h"
 #include "gui/ImageElement.h"
 #include "gui/TextElement.h"
+#include "tests/support/LogCapture.h"
 #include "scripting/ScriptManager.h"
 #include "world/GameStates.h"
 
@@ -66,7 +67,11 @@ void GameLoopFixture::playUntilRunning(const std::string& name)
     frame(); // the ready screen
     loop_->setNextState(GAMESTATE_STARTING);
     frame();
-    ASSERT_EQ(loop_->getCurrentState(), GAMESTATE_RUNNING);
+    std::string errors;
+    for (const std::string& line : gameLog().lines())
+        if (line.find("ERROR") != std::string::npos)
+            errors += line + "\n";
+    ASSERT_EQ(loop_->getCurrentState(), GAMESTATE_RUNNING) << errors;
 }
 
 std::string GameLoopFixture::text(const std::string& name)

@@ -12,6 +12,9 @@ inline Ogre::Entity* createBonedEntity(Ogre::SceneManager* sm, const std::string
 {
     Ogre::SkeletonPtr skeleton =
         Ogre::SkeletonManager::getSingleton().create(name + "/Skeleton", "General", true);
+    // Loaded before its bones are made, so that unloading it at the end
+    // deletes them (Ogre unloads only what is loaded).
+    skeleton->load();
     skeleton->createBone("Hand")->setPosition(0, 2, 0);
     skeleton->setBindingPose();
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createPlane(

@@ -90,11 +90,8 @@ TEST(LightMaterialGenerator, PermutationGivesNameProgramsAndDefines)
         EXPECT_EQ(LightMaterialGeneratorImpl::getPreprocessorDefines(c.permutation), c.defines);
         ::testing::internal::CaptureStderr();
         const Ogre::MaterialPtr& material = generator.getMaterial(c.permutation);
-        // Each new material is reported on the error stream with its programs.
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find(
-                      std::string(c.material) + " " + c.vertexProgram + " " + c.fragmentProgram +
-                      "\n"),
-                  std::string::npos);
+        // Mended: each new material was reported on the error stream.
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(material->getName(), c.material);
         Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
         EXPECT_EQ(pass->getVertexProgramName(), c.vertexProgram);
@@ -401,4 +398,26 @@ TEST_F(DeferredShadingTest, CameraMissingOrWithoutViewportIsRefused)
     // The viewport keeps its lit image.
     EXPECT_EQ(system()->getCompositorInstance(DeferredShadingSystem::SHOW_LIT)->getEnabled(), true);
     expectLitRed();
+}
+
+// Mended: the light volume cut inside the light's sphere, so a pool on the
+// ground ended in an octagon short of its radius. A light of radius 20 at 15
+// above the ground reaches a circle of radius sqrt(20^2 - 15^2) = 13.2 there,
+// in every direction.
+TEST_F(DeferredShadingTest, ALightPoolIsRoundAndReachesTheWholeRadius)
+{
+    setCamera();
+    PointLight* light = DeferredShadingSystem::getSingleton().createLight(20, false);
+    light->setDiffuseColour(Ogre::ColourValue(1, 0.2f, 0.2f));
+    scene.createNode({0, 15, 0})->attachObject(light);
+    render(scene);
+    for (int step = 0; step < 16; ++step) {
+        const float angle = Ogre::Math::TWO_PI * step / 16;
+        const Ogre::Vector3 direction(std::sin(angle), 0, std::cos(angle));
+        SCOPED_TRACE(step);
+        const unsigned inside = scene.pixelAt(direction * 12.3f);
+        const unsigned outside = scene.pixelAt(direction * 14.3f);
+        EXPECT_TRUE(isLitRed(inside)) << std::hex << inside;
+        EXPECT_FALSE(isLitRed(outside)) << std::hex << outside;
+    }
 }

@@ -6,6 +6,9 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::HeadlessOgre;
 
@@ -37,14 +40,18 @@ TEST(LightGeometry, SphereVerticesAndIndices)
     ASSERT_EQ(op.vertexData->vertexCount, 81u);
     ASSERT_EQ(op.indexData->indexCount, 432u);
     std::vector<float> p = positions(op);
-    // Ring 0 is the top pole, ring 8 the bottom one; every vertex lies on the sphere.
-    EXPECT_NEAR(p[1], 2.0f, 1e-5f);
-    EXPECT_NEAR(p[80 * 3 + 1], -2.0f, 1e-5f);
+    // Ring 0 is the top pole, ring 8 the bottom one; every vertex lies on one
+    // sphere, a little beyond the radius.
+    const float outer = Ogre::Vector3(p[0], p[1], p[2]).length();
+    EXPECT_GT(outer, 2.0f);
+    EXPECT_LT(outer, 2.0f * 1.15f);
+    EXPECT_NEAR(p[1], outer, 1e-5f);
+    EXPECT_NEAR(p[80 * 3 + 1], -outer, 1e-5f);
     for (size_t v = 0; v < 81; ++v)
-        EXPECT_NEAR(Ogre::Vector3(p[3 * v], p[3 * v + 1], p[3 * v + 2]).length(), 2.0f, 1e-5f);
+        EXPECT_NEAR(Ogre::Vector3(p[3 * v], p[3 * v + 1], p[3 * v + 2]).length(), outer, 1e-5f);
     // Ring 4, segment 2 (azimuth pi/2): (r, 0, 0).
     const size_t v = 4 * 9 + 2;
-    EXPECT_NEAR(p[3 * v], 2.0f, 1e-5f);
+    EXPECT_NEAR(p[3 * v], outer, 1e-5f);
     EXPECT_NEAR(p[3 * v + 2], 0.0f, 1e-5f);
 
     std::vector<Ogre::uint16> i = indices(op);
@@ -52,6 +59,32 @@ TEST(LightGeometry, SphereVerticesAndIndices)
     EXPECT_EQ(std::vector<Ogre::uint16>(i.begin(), i.begin() + 12), first);
     EXPECT_EQ(*std::max_element(i.begin(), i.end()), 80);
     releaseGeometry(op);
+}
+
+// Mended: the faces cut inside the sphere, so a light's pool ended in a
+// polygon short of its radius. No face comes nearer the centre than the
+// radius, for every tessellation, and the nearest one touches it.
+TEST(LightGeometry, EveryFaceOfTheSphereLiesAtOrBeyondTheRadius)
+{
+    HeadlessOgre ogre;
+    for (auto [radius, rings, segments] : {std::tuple{1.0f, 8, 8}, {4.0f, 8, 8}, {60.0f, 6, 10}, {5.0f, 16, 16}}) {
+        SCOPED_TRACE(std::to_string(rings) + " x " + std::to_string(segments));
+        Ogre::RenderOperation op;
+        buildSphere(op, radius, rings, segments);
+        const std::vector<float> p = positions(op);
+        const std::vector<Ogre::uint16> i = indices(op);
+        auto at = [&](Ogre::uint16 index) { return Ogre::Vector3(p[3 * index], p[3 * index + 1], p[3 * index + 2]); };
+        float nearest = 1e30f;
+        for (size_t t = 0; t + 2 < i.size(); t += 3) {
+            Ogre::Vector3 normal = (at(i[t + 1]) - at(i[t])).crossProduct(at(i[t + 2]) - at(i[t]));
+            if (normal.length() < 1e-4f)
+                continue; // the pole's faces of no area
+            nearest = std::min(nearest, std::abs(normal.normalisedCopy().dotProduct(at(i[t]))));
+        }
+        EXPECT_GE(nearest, radius * (1 - 1e-5f));
+        EXPECT_LE(nearest, radius * (1 + 1e-4f));
+        releaseGeometry(op);
+    }
 }
 
 TEST(LightGeometry, FullScreenQuad)

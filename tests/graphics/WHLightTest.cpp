@@ -143,14 +143,14 @@ TEST_F(WHLightTest, ListReplacesALightOfTheSameName)
 {
     LightList list(owner);
     WHLight* first = list.addLightToSceneNode("lamp", Ogre::Quaternion(), Ogre::Vector3::ZERO);
-    PointLight* firstPointLight = first->getPointLight();
+    const std::string firstNode = first->getSceneNode()->getName();
     WHLight* second = list.addLightToSceneNode("lamp", Ogre::Quaternion(), Ogre::Vector3::UNIT_X);
     EXPECT_EQ(list.getLight("lamp"), second);
     EXPECT_EQ(list.getLights().size(), 1u);
-    // Nothing can reach the replaced light: it no longer shines.
-    EXPECT_FALSE(firstPointLight->isVisible());
+    // Nothing can reach the replaced light: it is gone from the scene.
+    EXPECT_EQ(DeferredShadingSystem::getSingleton().getLightCount(), 1u);
+    EXPECT_FALSE(scene.sceneManager()->hasSceneNode(firstNode));
     list.update(frameOf(0.1f));
-    EXPECT_FALSE(firstPointLight->isVisible());
     EXPECT_TRUE(second->getPointLight()->isVisible());
 
     list.removeLight("absent");
@@ -182,4 +182,32 @@ TEST_F(WHLightTest, BoneLightsHangOnTheBoneWithTheirOffsets)
     // Unknown bones fail in Ogre.
     EXPECT_THROW(list.addLightToBone("other", "Foot", turn, Ogre::Vector3::ZERO), Ogre::Exception);
     EXPECT_EQ(list.getLight("other"), nullptr);
+}
+
+// Mended: a destroyed light stayed in the scene and in the shading system's
+// sets, so every frame walked every light ever made. Each case: lights on the
+// object's node or on a bone of its entity.
+TEST_F(WHLightTest, DestroyedLightsLeaveTheSceneAndTheSystem)
+{
+    Ogre::Entity* entity = createBonedEntity(scene.sceneManager(), "Lantern");
+    owner->getAttribute<Ogre::SceneNode*>(AttrSceneNode)->attachObject(entity);
+    owner->setAttribute(AttrEntity, entity, false);
+    DeferredShadingSystem& system = DeferredShadingSystem::getSingleton();
+    system.setCamera(scene.camera());
+    const size_t lightsBefore = system.getLightCount();
+    Ogre::SceneNode* ownerNode = owner->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
+    const size_t childrenBefore = ownerNode->numChildren();
+    for (int round = 0; round < 50; ++round) {
+        LightList list(owner);
+        WHLight* node = list.addLightToSceneNode("lamp", Ogre::Quaternion(), Ogre::Vector3(0, 15, 0));
+        list.addLightToBone("torch", "Hand", Ogre::Quaternion(), Ogre::Vector3::ZERO);
+        EXPECT_EQ(system.getLightCount(), lightsBefore + 2);
+        EXPECT_EQ(node->getSceneNode()->numAttachedObjects(), 1u);
+        list.removeLight("lamp");
+        EXPECT_EQ(system.getLightCount(), lightsBefore + 1);
+    }
+    EXPECT_EQ(system.getLightCount(), lightsBefore);
+    EXPECT_EQ(ownerNode->numChildren(), childrenBefore);
+    EXPECT_TRUE(entity->getAttachedObjects().empty());
+    EXPECT_EQ(scene.errors(), "");
 }

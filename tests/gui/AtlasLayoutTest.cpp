@@ -150,3 +150,73 @@ TEST(FontDescription, RangesAreInclusiveAndAnEmptyListTakesEverything)
     EXPECT_FALSE(font.containsCodePoint(167));
     EXPECT_TRUE(font.containsCodePoint(200));
 }
+
+namespace {
+
+// The placement rule written plainly: the first unplaced item of the list
+// that fits the region, searched from the start each time.
+int plainFill(std::vector<AtlasItem*>& items, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (;;) {
+        const int regionW = x1 - x0 + 1, regionH = y1 - y0 + 1;
+        AtlasItem* item = nullptr;
+        for (AtlasItem* candidate : items)
+            if (!candidate->placed_ && candidate->width_ <= regionW && candidate->height_ <= regionH) {
+                item = candidate;
+                break;
+            }
+        if (!item)
+            return count;
+        const int w = item->width_, h = item->height_;
+        item->x_ = x0;
+        item->y_ = y0;
+        item->placed_ = true;
+        ++count;
+        if ((regionW - w) * h < (regionH - h) * w) {
+            if (y0 + h < y1)
+                count += plainFill(items, x0, y0 + h, x1, y1);
+            if (x0 + w >= x1 || h <= 1)
+                return count;
+            x0 += w;
+            y1 = y0 + h - 1;
+        } else {
+            if (x0 + w < x1)
+                count += plainFill(items, x0 + w, y0, x1, y1);
+            if (y0 + h >= y1 || w <= 1)
+                return count;
+            x1 = x0 + w - 1;
+            y0 += h;
+        }
+    }
+}
+
+} // namespace
+
+// The packing no longer searches the list from its start for every item (16
+// times the items took 105 to 199 times as long); it must still place every
+// item exactly where the plain rule does.
+TEST(AtlasPack, FillRegionPlacesLikeThePlainFirstFitRule)
+{
+    std::mt19937 random(1214);
+    for (int round = 0; round < 30; ++round) {
+        Items fast, plain;
+        std::uniform_int_distribution<int> count(1, 400), side(1, round % 2 ? 60 : 12);
+        const int n = count(random);
+        for (int i = 0; i < n; ++i) {
+            const int w = side(random), h = side(random);
+            fast.add("item" + std::to_string(i), w, h);
+            plain.add("item" + std::to_string(i), w, h);
+        }
+        const int width = 1 << (5 + round % 5), height = 1 << (5 + (round / 5) % 5);
+        const int placed = Atlas::fillRegion(fast.list, 0, 0, width - 1, height - 1);
+        EXPECT_EQ(placed, plainFill(plain.list, 0, 0, width - 1, height - 1));
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(fast.list[i]->placed_, plain.list[i]->placed_) << round << " " << i;
+            if (plain.list[i]->placed_) {
+                ASSERT_EQ(fast.list[i]->x_, plain.list[i]->x_) << round << " " << i;
+                ASSERT_EQ(fast.list[i]->y_, plain.list[i]->y_) << round << " " << i;
+            }
+        }
+    }
+}

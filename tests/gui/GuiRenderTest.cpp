@@ -179,6 +179,15 @@ TEST_F(GuiWindow, EveryPictureReadsBackAtItsPlaceInTheTexture)
     for (AtlasItem* item : glyphs)
         delete item;
 
+    // The replacement character that stands for bytes that are not UTF-8
+    // is drawn at every size.
+    for (int size = 10; size <= 20; ++size) {
+        const AtlasGlyphEntry& replacement = atlas.getGlyph("LucidaSans.ttf", size, 0xFFFD);
+        EXPECT_FALSE(replacement.missing_) << size;
+        EXPECT_GT(replacement.advance_, 0.0f) << size;
+        EXPECT_GT(replacement.width_, 0) << size;
+    }
+
     // Absent things answer the empty entry.
     EXPECT_TRUE(atlas.getGlyph("LucidaSans.ttf", 20, ' ').missing_);
     EXPECT_TRUE(atlas.getGlyph("LucidaSans.ttf", 21, 'A').missing_);

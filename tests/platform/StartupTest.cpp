@@ -54,10 +54,11 @@ struct GameFolder
         fs::copy_file(RunDir / name, game / name);
     }
 
-    // Runs the built game in the folder; returns its exit code.
-    int run() const
+    // Runs the built game in the folder; returns its exit code (-1 when it
+    // did not exit by itself, for example on an abort).
+    int run(const std::string& environment = "") const
     {
-        const std::string command = "cd '" + game.string() + "' && '" +
+        const std::string command = "cd '" + game.string() + "' && " + environment + " '" +
                                     (RunDir / "wyrmhollow").string() + "' > '" +
                                     (out / "stdout").string() + "' 2> '" +
                                     (out / "stderr").string() + "'";
@@ -147,6 +148,47 @@ TEST(Startup, SoundArchiveTakesNoPartInTheMediaCheck)
     EXPECT_TRUE(hasLine(folder.stderrText(), "System.dll")) << folder.stderrText();
 }
 
+// Mended: an Ogre error while starting ended in terminate and an abort. Each
+// case: how the start is spoiled; a piece of Ogre's description.
+struct OgreFailureCase
+{
+    const char* name;
+    enum { Missing, Damaged, Intact } soundArchive;
+    const char* environment;
+    const char* description;
+};
+
+class StartupOgreFailure : public ::testing::TestWithParam<OgreFailureCase>
+{
+};
+
+TEST_P(StartupOgreFailure, ShowsTheErrorBoxExitsWithOneAndKeepsTheLogs)
+{
+    const OgreFailureCase& c = GetParam();
+    GameFolder folder;
+    folder.copyArchive("Core.dll");
+    if (c.soundArchive == OgreFailureCase::Intact)
+        folder.copyArchive("System.dll");
+    if (c.soundArchive == OgreFailureCase::Damaged)
+        writeFile(folder.game / "System.dll", "PK\x03\x04 this is no zip archive");
+    EXPECT_EQ(folder.run(c.environment), 1) << folder.stderrText();
+    const std::string error = folder.stderrText();
+    EXPECT_EQ(error.rfind("An exception has occurred!: ", 0), 0u) << error;
+    EXPECT_TRUE(hasLine(error, c.description)) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
+    const std::string ogreLog = readFile(folder.game / "Ogre.log");
+    EXPECT_TRUE(hasLine(ogreLog, "OgreApplication::init begin")) << ogreLog;
+    EXPECT_TRUE(hasLine(ogreLog, c.description)) << ogreLog;
+    EXPECT_TRUE(hasLine(readFile(folder.game / "settings.xml"), "</Settings>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupOgreFailure,
+    ::testing::Values(OgreFailureCase{"NoSoundArchive", OgreFailureCase::Missing, "", "System.dll"},
+                      OgreFailureCase{"DamagedSoundArchive", OgreFailureCase::Damaged, "", "System.dll"},
+                      OgreFailureCase{"NoDisplay", OgreFailureCase::Intact, "env -u DISPLAY", "display"}),
+    [](const ::testing::TestParamInfo<OgreFailureCase>& info) { return std::string(info.param.name); });
+
 TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
 {
     GameFolder folder;
@@ -171,7 +213,7 @@ TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
     EXPECT_TRUE(hasLine(readFile(folder.game / "Wyrmhollow.log"), "Log created"));
     const std::string settings = readFile(folder.game / "settings.xml");
     for (const char* name : {"FullScreen", "MouseSensitivity", "MusicVolume", "PlayerName",
-                             "ScreenHeight", "ScreenWidth", "VSync"})
+                             "ScorePayloadKey", "ScreenHeight", "ScreenWidth", "VSync"})
         EXPECT_TRUE(hasLine(settings, std::string("<Parameter name=\"") + name + "\"")) << name;
     EXPECT_TRUE(hasLine(settings, "</Settings>"));
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -49,8 +50,33 @@ bool eventually(const std::function<bool()>& check, int seconds = 20)
 class PlayThrough : public ::testing::Test
 {
 protected:
+    // The game gets an X display of its own, so the keys and clicks sent
+    // here reach no other program's window.
+    void startDisplay()
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        display_ = fork();
+        if (display_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
     void SetUp() override
     {
+        startDisplay();
         fs::copy_file(fs::path(WH_RUN_DIR) / "Core.dll", folder_ / "Core.dll");
         fs::copy_file(fs::path(WH_RUN_DIR) / "System.dll", folder_ / "System.dll");
         game_ = fork();
@@ -71,6 +97,10 @@ protected:
         if (game_ > 0 && waitpid(game_, &status_, WNOHANG) == 0) {
             kill(game_, SIGKILL);
             waitpid(game_, &status_, 0);
+        }
+        if (display_ > 0) {
+            kill(display_, SIGTERM);
+            waitpid(display_, nullptr, 0);
         }
     }
 
@@ -125,6 +155,7 @@ protected:
     bool rankingBoxShown() { return !allBlack(12, 24, 30, 30); }
 
     TempFolder folder_{"wh-play"};
+    pid_t display_ = -1;
     pid_t game_ = -1;
     int status_ = 0;
     std::string window_;

@@ -148,8 +148,10 @@ TEST(ScriptCall, ErrorsAfterChangesKeepTheChangesAndEngineExceptionsGiveTheirDes
     EXPECT_EQ(sm->callFunction<double>("ReadMissing", object), 0.0);
     EXPECT_TRUE(host.gameLog().contains(errorLine("ReadMissing", "Attribute 5 not found!")));
     sm->callFunction<double>("WrongType", object);
+    // Mended: every engine exception reaches the script with its own text
+    // (this one was wrapped as "std::runtime_error: '...'").
     EXPECT_EQ(host.linesStartingWith("LUA: ERROR: Script run-time error in WrongType, reason: "
-                                     "std::runtime_error: 'Exception in GameObject::getAttribute with attribute 86 and type "),
+                                     "Exception in GameObject::getAttribute with attribute 86 and type "),
               1u);
     sm->callFunction("BadComponent", object);
     EXPECT_TRUE(host.gameLog().contains(errorLine("BadComponent", "Invalid component name 'mesh'")));
@@ -215,4 +217,67 @@ TEST(ScriptCall, TheGlobalTablesMetatableTakesPartAndItsErrorsAreCaught)
     sm->callFunction("Missing", 1, true);
     EXPECT_EQ(host.gameLog().count(errorLine("Missing", "undeclared global Missing")), 2u);
     EXPECT_EQ(lua_gettop(sm->getState()), top);
+}
+
+// Mended: a finaliser that raises an error, run by the collector while the
+// engine pushed a call's arguments (outside the protected call), aborted the
+// process. Now it fails that call only, as any script error does.
+TEST(ScriptCall, AFailingFinaliserDuringTheArgumentsFailsOnlyThatCall)
+{
+    ScriptTestHost host({{"gc.out",
+                          "function Hook(o, n, s) Seen = (Seen or 0) + 1 end\n"
+                          "function Litter()\n"
+                          "  for i = 1, 50 do setmetatable({}, {__gc = function() error('finaliser failed') end}) end\n"
+                          "end\n"}});
+    ScriptManager* sm = ScriptManager::getSingleton();
+    GameObject* object = ObjectManager::getSingleton().createObject();
+    lua_State* L = sm->getState();
+    const int top = lua_gettop(L);
+    lua_gc(L, LUA_GCSETPAUSE, 0); // a collection runs at every allocation
+    lua_gc(L, LUA_GCSETSTEPMUL, 1000);
+    for (int i = 0; i < 200; ++i) {
+        sm->callFunction("Litter");
+        // Fresh objects each time: every push makes a userdata.
+        GameObject* fresh = ObjectManager::getSingleton().createObject();
+        sm->callFunction("Hook", fresh, 1, std::string("text ") + std::to_string(i));
+        ObjectManager::getSingleton().destroyObject(fresh->getID());
+    }
+    EXPECT_GT(host.linesStartingWith("LUA: ERROR: Script run-time error in "), 0u);
+    EXPECT_TRUE(host.gameLog().containsText("finaliser failed"));
+    EXPECT_EQ(lua_gettop(L), top);
+    lua_gc(L, LUA_GCSETPAUSE, 200);
+    // Each failing finaliser ends one collection: run them all out.
+    for (int i = 0; i < 100 && !host.run("collectgarbage()").empty(); ++i) {
+    }
+    host.run("Seen = 0");
+    sm->callFunction("Hook", object, 2, std::string("after"));
+    EXPECT_EQ(host.number("Seen"), 1.0);
+}
+
+// A Lua error outside every protected call is logged and reaches the engine
+// as an exception, not as Lua's abort.
+TEST(ScriptCall, ALuaPanicIsLoggedAndThrownInsteadOfAborting)
+{
+    ScriptTestHost host;
+    lua_State* L = ScriptManager::getSingleton()->getState();
+    lua_pushliteral(L, "nobody catches this");
+    EXPECT_THROW(lua_error(L), ScriptPanic);
+    EXPECT_TRUE(host.gameLog().contains("ERROR: Lua panic: nobody catches this"));
+}
+
+// One userdata per object while a script keeps it: the engine's object
+// arrives as the same Lua value at every call.
+TEST(ScriptCall, AnObjectArrivesAsTheSameValueAtEveryCall)
+{
+    ScriptTestHost host({{"same.out",
+                          "function Keep(o) Kept = o end\n"
+                          "function Same(o) Result = rawequal(o, Kept) end\n"}});
+    ScriptManager* sm = ScriptManager::getSingleton();
+    GameObject* object = ObjectManager::getSingleton().createObject();
+    GameObject* other = ObjectManager::getSingleton().createObject();
+    sm->callFunction("Keep", object);
+    sm->callFunction("Same", object);
+    EXPECT_EQ(host.text("Result"), "true");
+    sm->callFunction("Same", other);
+    EXPECT_EQ(host.text("Result"), "false");
 }

@@ -217,3 +217,88 @@ TEST(ScriptComponent, UnregisteringDuringTheDispatchIsDelayedAndNotReported)
     EXPECT_EQ(d.host_.linesStartingWith("LUA:  ERROR: ScriptComponent::onObjectUnregister"), 0u);
     EXPECT_EQ(d.host_.linesStartingWith("LUA: NOTE: Object unregistration was delayed!"), 1u);
 }
+
+// Mended: a core attribute stored by a script with another type made the
+// component throw out of the frame. Each case: whose attribute, which, the
+// log line.
+struct WrongTypeCase
+{
+    const char* name;
+    const char* code; // run with the hero as h and the zombie as z
+    const char* line;
+};
+
+class ScriptComponentWrongType : public ::testing::TestWithParam<WrongTypeCase>
+{
+};
+
+TEST_P(ScriptComponentWrongType, TheObjectIsLoggedAndSkippedAndTheOthersRun)
+{
+    const WrongTypeCase& c = GetParam();
+    Dispatch d;
+    GameObject* hero = d.object("Hero", "Heroine");
+    GameObject* zombie = d.object("Zombie", "Zed");
+    GameObject* other = d.object("Hero", nullptr);
+    GameObject* victim = d.object("Zombie", nullptr);
+    Dispatch::queue(hero)->add(new Interaction(hero, zombie, "Attack"));
+    Dispatch::queue(other)->add(new Interaction(other, victim, "Attack"));
+    InteractionList* heroQueue = Dispatch::queue(hero);
+    ASSERT_EQ(d.host_.run(std::string("function Spoil(h, z) ") + c.code + " end"), "");
+    ScriptManager::getSingleton()->callFunction("Spoil", hero, zombie);
+
+    ASSERT_NO_THROW(d.update());
+    hero->setAttribute(AttrInteractionList, heroQueue, false); // freed with the hero
+    EXPECT_TRUE(d.host_.gameLog().contains(c.line)) << c.name;
+    EXPECT_EQ(d.calls(), "Hero source 2>3;Zombie target 2>3;");
+    EXPECT_EQ(Dispatch::queue(other)->size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptComponentWrongType,
+    ::testing::Values(
+        WrongTypeCase{"OwnerPrefix", "h:setInt(enum.AttrScriptPrefix, 5)",
+                      "LUA: ERROR in ScriptComponent: object 0 has an interaction list or script prefix of the wrong type"},
+        WrongTypeCase{"OwnerList", "h:setInt(enum.AttrInteractionList, 5)",
+                      "LUA: ERROR in ScriptComponent: object 0 has an interaction list or script prefix of the wrong type"},
+        WrongTypeCase{"SourceName", "h:setInt(enum.AttrGameObjectName, 5)",
+                      "LUA: ERROR in ScriptComponent: source 0 has a name that is not a string"},
+        WrongTypeCase{"SourceDisplayName", "h:setFloat(enum.AttrDisplayName, 1.5)",
+                      "LUA: ERROR in ScriptComponent: source 0 has a display name that is not a string"},
+        WrongTypeCase{"TargetPrefix", "z:setBool(enum.AttrScriptPrefix, true)",
+                      "LUA: ERROR in ScriptComponent: target 1 has a script prefix that is not a string"},
+        WrongTypeCase{"TargetDisplayName", "z:setInt(enum.AttrDisplayName, 7)",
+                      "LUA: ERROR in ScriptComponent: target 1 has a display name that is not a string"}),
+    [](const ::testing::TestParamInfo<WrongTypeCase>& info) { return std::string(info.param.name); });
+
+// Mended: an object made by the script constructor and registered with a
+// component stayed Lua's, and the collector freed it while the component held
+// it. The object manager takes it over.
+TEST(ScriptComponent, AnObjectMadeByAScriptAndRegisteredIsTakenOverByTheEngine)
+{
+    Dispatch d;
+    ASSERT_EQ(d.host_.run("local o = GameObject(40)\n"
+                          "o:setString(enum.AttrScriptPrefix, 'Hero')\n"
+                          "ComponentManager.instance:registerToComponent(o, 'Script')\n"
+                          "local p = GameObject(41)\n"
+                          "local names = stringvector() names:push_back('Script')\n"
+                          "ObjectManager.instance:registerToComponents(p, names)\n"
+                          "o = nil p = nil collectgarbage() collectgarbage()"),
+              "");
+    ObjectManager& objects = ObjectManager::getSingleton();
+    for (int id : {40, 41}) {
+        GameObject* object = objects.findObject(id);
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_EQ(d.script_->getRegisteredObjects().count(object), 1u) << id;
+    }
+    EXPECT_EQ(objects.findObject(40)->getAttribute<std::string>(AttrScriptPrefix), "Hero");
+    // Later objects get later ids.
+    EXPECT_EQ(objects.createObject()->getID(), 42);
+    // An id that another object holds is refused with the usual error.
+    EXPECT_NE(d.host_.run("ComponentManager.instance:registerToComponent(GameObject(42), 'Script')"), "");
+    objects.destroyObject(40);
+    EXPECT_EQ(objects.findObject(40), nullptr);
+    EXPECT_EQ(d.script_->getRegisteredObjects().size(), 1u);
+    // Objects the engine made are registered as before.
+    EXPECT_EQ(d.host_.run("ComponentManager.instance:registerToComponent(ObjectManager.instance:getObject(42), 'Script')"), "");
+    EXPECT_EQ(d.script_->getRegisteredObjects().size(), 2u);
+}
