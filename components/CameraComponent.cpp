@@ -28,7 +28,6 @@ Ogre::Quaternion about(float degrees, const Ogre::Vector3& axis)
 
 CameraComponent::CameraComponent()
     : GameComponent("Camera")
-    , sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
 {
 }
 
@@ -44,6 +43,13 @@ CameraComponent::~CameraComponent()
 Ogre::RenderWindow* CameraComponent::gameWindow()
 {
     return Ogre::Root::getSingleton().getAutoCreatedWindow();
+}
+
+Ogre::SceneManager* CameraComponent::sceneManager()
+{
+    if (!sceneManager_)
+        sceneManager_ = Ogre::Root::getSingleton().getSceneManager("SceneManager");
+    return sceneManager_;
 }
 
 void CameraComponent::onObjectRegister(GameObject* object)
@@ -67,7 +73,7 @@ void CameraComponent::onObjectRegister(GameObject* object)
     yawNode->yaw(Ogre::Degree(object->getAttribute<float>(AttrCameraYaw)));
     rollNode->roll(Ogre::Degree(object->getAttribute<float>(AttrCameraRoll)));
 
-    Ogre::Camera* camera = sceneManager_->createCamera(name + "_Camera");
+    Ogre::Camera* camera = sceneManager()->createCamera(name + "_Camera");
     camera->setNearClipDistance(0.1f);
     camera->setFarClipDistance(2000.0f);
     const int fieldOfView = object->attributeExists(AttrCameraFOV)
@@ -89,13 +95,13 @@ void CameraComponent::onObjectUnregister(GameObject* object)
     if (object->attributeExists(AttrCameraNode)) {
         Ogre::SceneNode* node = object->getAttribute<Ogre::SceneNode*>(AttrCameraNode);
         node->removeAndDestroyAllChildren();
-        sceneManager_->destroySceneNode(node);
+        sceneManager()->destroySceneNode(node);
     }
     if (object->attributeExists(AttrCamera)) {
         Ogre::Camera* camera = object->getAttribute<Ogre::Camera*>(AttrCamera);
         if (camera == activeCamera_)
             forgetActiveCamera();
-        sceneManager_->destroyCamera(camera);
+        sceneManager()->destroyCamera(camera);
         object->removeAttribute(AttrCamera);
     }
     object->removeAttribute(AttrCameraNode);

@@ -36,7 +36,9 @@ private:
     void forgetActiveCamera();
     static Ogre::RenderWindow* gameWindow();
 
-    Ogre::SceneManager* sceneManager_;
+    // The scene manager "SceneManager", looked up when first needed.
+    Ogre::SceneManager* sceneManager();
+    Ogre::SceneManager* sceneManager_ = nullptr;
     Ogre::Camera* activeCamera_ = nullptr;
 };
 

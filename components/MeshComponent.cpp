@@ -32,7 +32,6 @@ const Ogre::Vector3 AboveHero(0.0f, 50.0f, 0.0f);
 
 MeshComponent::MeshComponent()
     : GameComponent("Mesh")
-    , sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
 {
 }
 
@@ -52,6 +51,13 @@ void MeshComponent::removeEntityListener(EntityListener* listener)
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
+Ogre::SceneManager* MeshComponent::sceneManager()
+{
+    if (!sceneManager_)
+        sceneManager_ = Ogre::Root::getSingleton().getSceneManager("SceneManager");
+    return sceneManager_;
+}
+
 void MeshComponent::onObjectRegister(GameObject* object)
 {
     createEntity(object);
@@ -65,11 +71,11 @@ void MeshComponent::onObjectUnregister(GameObject* object)
         transparentBuildingId_ = -1;
     }
     if (object->attributeExists(AttrEntity)) {
-        sceneManager_->destroyEntity(object->getAttribute<Ogre::Entity*>(AttrEntity));
+        sceneManager()->destroyEntity(object->getAttribute<Ogre::Entity*>(AttrEntity));
         object->removeAttribute(AttrEntity);
     }
     if (object->attributeExists(AttrEntitySceneNode)) {
-        sceneManager_->destroySceneNode(object->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode));
+        sceneManager()->destroySceneNode(object->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode));
         object->removeAttribute(AttrEntitySceneNode);
     }
     object->removeAttribute(AttrEntityOrientation);
@@ -98,11 +104,11 @@ void MeshComponent::createEntity(GameObject* object)
         node = object->attributeExists(AttrEntitySceneNode)
                    ? object->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode)
                    : old->getParentSceneNode();
-        sceneManager_->destroyEntity(old);
+        sceneManager()->destroyEntity(old);
         object->removeAttribute(AttrEntity);
     }
 
-    Ogre::Entity* entity = sceneManager_->createEntity(entityName, meshName);
+    Ogre::Entity* entity = sceneManager()->createEntity(entityName, meshName);
     if (!node)
         node = parent->createChildSceneNode(entityName + "_SceneNode");
     node->attachObject(entity);

@@ -42,7 +42,9 @@ private:
     void updateTransparency(GameObject* hero);
     void restoreTransparentBuilding();
 
-    Ogre::SceneManager* sceneManager_;
+    // The scene manager "SceneManager", looked up when first needed.
+    Ogre::SceneManager* sceneManager();
+    Ogre::SceneManager* sceneManager_ = nullptr;
     Ogre::Entity* transparentBuilding_ = nullptr;
     int transparentBuildingId_ = -1;
     static std::vector<EntityListener*> listeners_;

@@ -91,7 +91,9 @@ int rayMask(int excluded)
 
 PhysicsComponent::PhysicsComponent()
     : GameComponent("Physics")
-    , sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
+    , sceneManager_(Ogre::Root::getSingleton().hasSceneManager("SceneManager")
+                        ? Ogre::Root::getSingleton().getSceneManager("SceneManager")
+                        : nullptr)
 {
     configuration_ = new btDefaultCollisionConfiguration();
     dispatcher_ = new PhysicsDispatcher(configuration_);
@@ -104,9 +106,13 @@ PhysicsComponent::PhysicsComponent()
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world_->setInternalTickCallback(&PhysicsComponent::countStep);
 
-    debugDrawer_ = new DebugDrawer(sceneManager_->getRootSceneNode(), world_);
-    debugDrawer_->setDebugMode(0);
-    world_->setDebugDrawer(debugDrawer_);
+    // The debug lines hang in the scene; a world built before any scene
+    // (programs without one) draws none.
+    if (sceneManager_) {
+        debugDrawer_ = new DebugDrawer(sceneManager_->getRootSceneNode(), world_);
+        debugDrawer_->setDebugMode(0);
+        world_->setDebugDrawer(debugDrawer_);
+    }
 
     btCollisionShape* groundShape = new btStaticPlaneShape(btVector3(0, 1, 0), 1.0f);
     shapes_["GroundShape"] = groundShape;
@@ -461,7 +467,8 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
 
     stepsOfLastUpdate_ = 0;
     world_->stepSimulation(evt.timeSinceLastFrame, MaxSteps, FixedStep);
-    debugDrawer_->step();
+    if (debugDrawer_)
+        debugDrawer_->step();
     // Ghost overlaps come from the broadphase: bring it up to the stepped
     // transforms (the narrowphase contacts are not needed here).
     world_->updateAabbs();

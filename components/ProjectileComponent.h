@@ -31,9 +31,11 @@ public:
     void onObjectUnregister(GameObject* object) override;
     void update(const Ogre::FrameEvent& evt) override;
 
-    // The world that runs explosion events; without one they are logged as
-    // lost ("ERROR: No world to run <function>").
+    // The world that runs explosion events (the game's wiring installs the
+    // world manager); without one they are logged as lost ("ERROR: No world
+    // to run <function>").
     static void setEventScheduler(EventScheduler scheduler);
+    static const EventScheduler& getEventScheduler() { return scheduler_; }
 
 private:
     static EventScheduler scheduler_;

@@ -15,9 +15,14 @@ namespace Wyrmhollow {
 
 SceneNodeComponent::SceneNodeComponent()
     : GameComponent("SceneNode")
-    , sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
-    , worldBounds_(Ogre::Vector3(-1000.0f, -5.0f, -1000.0f), Ogre::Vector3(1000.0f, 1000.0f, 1000.0f))
 {
+}
+
+Ogre::SceneManager* SceneNodeComponent::sceneManager()
+{
+    if (!sceneManager_)
+        sceneManager_ = Ogre::Root::getSingleton().getSceneManager("SceneManager");
+    return sceneManager_;
 }
 
 void SceneNodeComponent::onObjectRegister(GameObject* object)
@@ -29,7 +34,7 @@ void SceneNodeComponent::onObjectRegister(GameObject* object)
     object->addAttribute(AttrTooltipVisible, false, false);
     object->addAttribute(AttrTooltipOffset, Ogre::Vector3::ZERO, false);
     const std::string name = object->getAttribute<std::string>(AttrGameObjectName) + "_SceneNode";
-    Ogre::SceneNode* node = sceneManager_->getRootSceneNode()->createChildSceneNode(name);
+    Ogre::SceneNode* node = sceneManager()->getRootSceneNode()->createChildSceneNode(name);
     object->setAttribute(AttrSceneNode, node, false);
 }
 
@@ -46,7 +51,7 @@ void SceneNodeComponent::onObjectUnregister(GameObject* object)
         GUIManager::getSingleton().removeFloatingTextElement(node);
         // Children of other components (the entity's node, the camera chain)
         // are only detached; their owners destroy them.
-        sceneManager_->destroySceneNode(node);
+        sceneManager()->destroySceneNode(node);
         object->removeAttribute(AttrSceneNode);
     }
 }
@@ -54,11 +59,12 @@ void SceneNodeComponent::onObjectUnregister(GameObject* object)
 void SceneNodeComponent::update(const Ogre::FrameEvent&)
 {
     ObjectManager& objects = ObjectManager::getSingleton();
-    // Without a hero (menus, before the level) no object is too far from it.
+    // Without a hero in the scene (menus, before the level) no object is too
+    // far from it.
     GameObject* hero = objects.findObject(0);
-    const bool heroKnown = hero != nullptr;
+    const bool heroKnown = hero && hero->attributeExists(AttrPosition);
     const Ogre::Vector3 heroPosition =
-        hero ? hero->getAttribute<Ogre::Vector3>(AttrPosition) : Ogre::Vector3::ZERO;
+        heroKnown ? hero->getAttribute<Ogre::Vector3>(AttrPosition) : Ogre::Vector3::ZERO;
 
     for (GameObject* object : getRegisteredObjects()) {
         const Ogre::Vector3 position = object->getAttribute<Ogre::Vector3>(AttrPosition);
@@ -83,7 +89,8 @@ void SceneNodeComponent::update(const Ogre::FrameEvent&)
 void SceneNodeComponent::setWorldBounds(Ogre::AxisAlignedBox bounds)
 {
     worldBounds_ = bounds;
-    sceneManager_->setOption("Size", &bounds);
+    if (Ogre::Root::getSingleton().hasSceneManager("SceneManager"))
+        sceneManager()->setOption("Size", &bounds);
 }
 
 } // namespace Wyrmhollow

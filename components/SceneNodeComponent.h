@@ -29,8 +29,11 @@ public:
     const Ogre::AxisAlignedBox& getWorldBounds() const { return worldBounds_; }
 
 private:
-    Ogre::SceneManager* sceneManager_;
-    Ogre::AxisAlignedBox worldBounds_;
+    // The scene manager "SceneManager", looked up when first needed.
+    Ogre::SceneManager* sceneManager();
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    Ogre::AxisAlignedBox worldBounds_{Ogre::Vector3(-1000.0f, -5.0f, -1000.0f),
+                                      Ogre::Vector3(1000.0f, 1000.0f, 1000.0f)};
 };
 
 } // namespace Wyrmhollow

@@ -67,14 +67,13 @@ public:
     template <class Component>
     Component* findComponent(const std::string& name) const
     {
-        for (GameComponent* component : *components_) {
-            if (component->getName() == name)
-                return dynamic_cast<Component*>(component);
-        }
-        return nullptr;
+        return dynamic_cast<Component*>(findComponentNamed(name));
     }
 
 private:
+    // The component registered under the name; null when there is none.
+    GameComponent* findComponentNamed(const std::string& name) const;
+
     std::vector<GameComponent*>* components_;
     inline static std::vector<ComponentFactory> standardComponents_;
 };

@@ -106,7 +106,7 @@ TEST(Movement, TheHeroIgnoresSteeringAndCharactersAreLeftToPhysics)
 class Projectiles : public ::testing::Test
 {
 protected:
-    Projectiles()
+    Projectiles() : wired_(ProjectileComponent::getEventScheduler())
     {
         ProjectileComponent::setEventScheduler(
             [this](const std::string& function, GameObject* projectile) {
@@ -116,7 +116,7 @@ protected:
         a_ = target(Ogre::Vector3(10, 0, 5));
         b_ = target(Ogre::Vector3(12, 0, 5));
     }
-    ~Projectiles() override { ProjectileComponent::setEventScheduler(nullptr); }
+    ~Projectiles() override { ProjectileComponent::setEventScheduler(wired_); }
 
     GameObject* target(const Ogre::Vector3& position)
     {
@@ -141,6 +141,7 @@ protected:
         projectile->setAttribute(AttrCollidedObject, target->getID(), false);
     }
 
+    ProjectileComponent::EventScheduler wired_;
     ComponentScene scene_{"Projectile", "SceneNode"};
     GameObject* a_;
     GameObject* b_;
