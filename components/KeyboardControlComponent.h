@@ -1,11 +1,8 @@
 #pragma once
+#include "components/GameWindowInput.h"
 #include "core/GameComponent.h"
 
 #include <OISKeyboard.h>
-
-namespace OIS {
-class InputManager;
-}
 
 namespace Wyrmhollow {
 
@@ -46,7 +43,7 @@ private:
     void handleNameInput(const OIS::KeyEvent& event);
     void handleRunning(const OIS::KeyEvent& event);
 
-    OIS::InputManager* inputManager_ = nullptr;
+    GameWindowInput input_;
     OIS::Keyboard* keyboard_ = nullptr;
     GameObject* controlled_ = nullptr;
 };

@@ -1,15 +1,12 @@
 #include "components/MouseControlComponent.h"
 
 #include "core/Attribute.h"
-#include "core/Exceptions.h"
 #include "core/GameLoopControl.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 #include "world/GameStates.h"
 
-#include <OISException.h>
-#include <OISInputManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 
@@ -18,41 +15,19 @@
 namespace Wyrmhollow {
 
 MouseControlComponent::MouseControlComponent()
-    : GameComponent("MouseControl")
+    : GameComponent("MouseControl"), input_(OIS::OISMouse, "MouseControlComponent"),
+      mouse_(static_cast<OIS::Mouse*>(input_.device()))
 {
-    Ogre::Root* root = Ogre::Root::getSingletonPtr();
-    Ogre::RenderWindow* window = root ? root->getAutoCreatedWindow() : nullptr;
-    if (!window)
+    if (!mouse_)
         return;
-    unsigned long handle = 0;
-    window->getCustomAttribute("WINDOW", &handle);
-    OIS::ParamList parameters;
-    parameters.insert({"WINDOW", std::to_string(handle)});
-    // Never grab or hide the desktop's pointer.
-    parameters.insert({"x11_mouse_grab", "false"});
-    parameters.insert({"x11_mouse_hide", "false"});
-    parameters.insert({"x11_keyboard_grab", "false"});
-    try {
-        inputManager_ = OIS::InputManager::createInputSystem(parameters);
-        mouse_ = static_cast<OIS::Mouse*>(inputManager_->createInputObject(OIS::OISMouse, true));
-        mouse_->setEventCallback(this);
-        const OIS::MouseState& state = mouse_->getMouseState();
-        state.width = static_cast<int>(window->getWidth());
-        state.height = static_cast<int>(window->getHeight());
-    } catch (const OIS::Exception& e) {
-        if (inputManager_)
-            OIS::InputManager::destroyInputSystem(inputManager_);
-        throwOgreException(42, e.eText, "MouseControlComponent");
-    }
+    mouse_->setEventCallback(this);
+    Ogre::RenderWindow* window = GameWindowInput::gameWindow();
+    const OIS::MouseState& state = mouse_->getMouseState();
+    state.width = static_cast<int>(window->getWidth());
+    state.height = static_cast<int>(window->getHeight());
 }
 
-MouseControlComponent::~MouseControlComponent()
-{
-    if (inputManager_) {
-        inputManager_->destroyInputObject(mouse_);
-        OIS::InputManager::destroyInputSystem(inputManager_);
-    }
-}
+MouseControlComponent::~MouseControlComponent() = default;
 
 void MouseControlComponent::onObjectUnregister(GameObject* object)
 {

@@ -1,11 +1,8 @@
 #pragma once
+#include "components/GameWindowInput.h"
 #include "core/GameComponent.h"
 
 #include <OISMouse.h>
-
-namespace OIS {
-class InputManager;
-}
 
 namespace Wyrmhollow {
 
@@ -42,7 +39,7 @@ private:
     // True in the states where the controlled object's hooks are called.
     bool hooksActive() const;
 
-    OIS::InputManager* inputManager_ = nullptr;
+    GameWindowInput input_;
     OIS::Mouse* mouse_ = nullptr;
     GameObject* controlled_ = nullptr;
 };
