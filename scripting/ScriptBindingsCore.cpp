@@ -9,7 +9,10 @@
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
 #include "world/Inventory.h"
+#include "world/SpawnList.h"
 #include "world/WeaponInventory.h"
+
+#include <luabind/adopt_policy.hpp>
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -148,6 +151,7 @@ luabind::scope bindGameObject()
         .def("setGameObject", &GameObject::setGameObject)
         .def("setInventory", &GameObject::setInventory)
         .def("setColourValue", &GameObject::setColourValue)
+        .def("setSpawnList", &GameObject::setSpawnList, adopt(_3))
         .def("setTimer", &GameObject::setTimer);
 }
 

@@ -63,6 +63,11 @@ void ScriptCall::push(const char* value)
         arguments_.emplace_back(static_cast<GameObject*>(nullptr)); // nil
 }
 
+void ScriptCall::pushBound(const void* object, void (*pushInto)(lua_State*, const void*))
+{
+    arguments_.emplace_back(BoundObject{object, pushInto});
+}
+
 bool ScriptCall::run()
 {
     return runWith(std::monostate());
@@ -141,6 +146,8 @@ void ScriptCall::pushArguments()
                 lua_pushnumber(state_, *number);
             } else if (const auto* flag = std::get_if<bool>(&argument)) {
                 lua_pushboolean(state_, *flag);
+            } else if (const auto* bound = std::get_if<BoundObject>(&argument)) {
+                bound->pushInto(state_, bound->object);
             } else {
                 const std::string& text = std::get<std::string>(argument);
                 lua_pushlstring(state_, text.data(), text.size());

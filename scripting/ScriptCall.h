@@ -34,6 +34,11 @@ public:
     void push(bool value);
     void push(const std::string& value);
     void push(const char* value);
+    // An engine object of any other bound class, by pointer (null as nil);
+    // the script never owns it. Defined in scripting/ScriptCallObjects.h,
+    // which the calling file includes.
+    template <typename T>
+    void push(T* object);
 
     // Runs the function with the arguments; the overloads with an out value
     // take its single result. False after a logged failure (the out value is
@@ -48,7 +53,16 @@ public:
     bool run(std::vector<std::string>& out);
 
 private:
-    using Argument = std::variant<GameObject*, double, bool, std::string>;
+    // An engine object of another bound class with the function that pushes
+    // it (made by the push template, which knows its type).
+    struct BoundObject
+    {
+        const void* object;
+        void (*pushInto)(lua_State* state, const void* object);
+    };
+    using Argument = std::variant<GameObject*, double, bool, std::string, BoundObject>;
+
+    void pushBound(const void* object, void (*pushInto)(lua_State*, const void*));
     using Result = std::variant<std::monostate, std::string*, bool*, double*, GameObject**,
                                 std::vector<std::string>*>;
 

@@ -41,12 +41,14 @@ T* componentInstance(const std::string& name)
 static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
+    registerScope(state, bindWorldManager());
     registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
     registerScope(state, bindItems());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
+    registerScope(state, bindWeatherAndSpawning());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -59,6 +61,7 @@ void fillInstanceFields(lua_State* state)
     luabind::object globals = luabind::globals(state);
     globals["InventoryComponent"]["instance"] = componentInstance<InventoryComponent>("Inventory");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
+    fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
 }

@@ -24,6 +24,9 @@ luabind::scope bindGameObject();            // ScriptBindingsCore.cpp
 luabind::scope bindInteractions();          // ScriptBindingsInteraction.cpp
 luabind::scope bindItems();                 // ScriptBindingsItems.cpp
 luabind::scope bindInventoryComponent();    // ScriptBindingsItems.cpp
+luabind::scope bindWorldManager();          // ScriptBindingsWorld.cpp
+luabind::scope bindWeatherAndSpawning();    // ScriptBindingsWorld.cpp
+void fillWorldInstanceField(lua_State* state); // ScriptBindingsWorld.cpp
 luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
 luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp

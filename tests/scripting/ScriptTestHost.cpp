@@ -3,6 +3,7 @@
 #include "core/ComponentManager.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
+#include "tests/support/LuaSnippets.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -30,13 +31,7 @@ lua_State* ScriptTestHost::state()
 
 std::string ScriptTestHost::run(const std::string& code)
 {
-    lua_State* L = state();
-    int top = lua_gettop(L);
-    std::string error;
-    if (luaL_dostring(L, code.c_str()) != LUA_OK)
-        error = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no text)";
-    lua_settop(L, top);
-    return error;
+    return runLua(state(), code);
 }
 
 double ScriptTestHost::number(const std::string& expression)
@@ -54,15 +49,7 @@ double ScriptTestHost::number(const std::string& expression)
 
 std::string ScriptTestHost::text(const std::string& expression)
 {
-    lua_State* L = state();
-    int top = lua_gettop(L);
-    std::string value;
-    if (luaL_dostring(L, ("return tostring(" + expression + ")").c_str()) == LUA_OK)
-        value = lua_tostring(L, -1);
-    else
-        value = std::string("error: ") + lua_tostring(L, -1);
-    lua_settop(L, top);
-    return value;
+    return luaText(state(), expression);
 }
 
 size_t ScriptTestHost::linesStartingWith(const std::string& start)
