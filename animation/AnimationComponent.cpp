@@ -1,14 +1,86 @@
 #include "animation/AnimationComponent.h"
 
+#include "animation/AnimationStateParser.h"
+#include "animation/BlendManager.h"
+#include "core/GameObject.h"
+#include "core/Log.h"
+
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreResourceGroupManager.h>
+
 namespace Wyrmhollow {
 
 AnimationComponent::AnimationComponent()
     : GameComponent("Animation")
 {
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    if (!resources.resourceGroupExists("Kestrun"))
+        return;
+    AnimationStateParser parser;
+    Ogre::StringVectorPtr files = resources.findResourceNames("Kestrun", "*_anim.xml");
+    for (const std::string& file : *files) {
+        std::map<std::string, ActorDefinition> actors;
+        parser.load(file, actors);
+        for (auto& entry : actors)
+            actors_.emplace(entry.first, std::move(entry.second)); // the first file wins
+    }
 }
 
-void AnimationComponent::update(const Ogre::FrameEvent&)
+AnimationComponent::~AnimationComponent() = default;
+
+void AnimationComponent::onObjectRegister(GameObject* object)
 {
+    createBlendManager(object);
+}
+
+void AnimationComponent::onObjectUnregister(GameObject* object)
+{
+    deleteBlendManager(object);
+}
+
+void AnimationComponent::update(const Ogre::FrameEvent& evt)
+{
+    for (GameObject* object : getRegisteredObjects()) {
+        if (!object->attributeExists(AttrEntity) ||
+            !object->attributeExists(AttrAnimationBlendManager))
+            continue;
+        object->getAttribute<BlendManager*>(AttrAnimationBlendManager)->update(evt);
+    }
+}
+
+void AnimationComponent::rebuildBlendManager(GameObject* object)
+{
+    if (!object || !holdsObjectId(object->getID()))
+        return;
+    deleteBlendManager(object);
+    createBlendManager(object);
+}
+
+const ActorDefinition* AnimationComponent::findActor(const std::string& skeletonName) const
+{
+    auto it = actors_.find(skeletonName);
+    return it == actors_.end() ? nullptr : &it->second;
+}
+
+void AnimationComponent::createBlendManager(GameObject* object)
+{
+    auto* entity = object->getAttribute<Ogre::Entity*>(AttrEntity);
+    if (!entity || !entity->hasSkeleton()) {
+        writeProgramLog("Animation: object " + std::to_string(object->getID()) +
+                        " has an entity without skeleton and gets no blend manager.");
+        return;
+    }
+    const ActorDefinition* actor = findActor(entity->getMesh()->getSkeletonName());
+    object->setAttribute(AttrAnimationBlendManager, new BlendManager(entity, actor), false);
+}
+
+void AnimationComponent::deleteBlendManager(GameObject* object)
+{
+    if (!object->attributeExists(AttrAnimationBlendManager))
+        return;
+    delete object->getAttribute<BlendManager*>(AttrAnimationBlendManager);
+    object->removeAttribute(AttrAnimationBlendManager);
 }
 
 } // namespace Wyrmhollow

@@ -26,4 +26,11 @@ enum CollisionGroup : int
     WH_ENUM_COLLISION_GROUPS(WH_ENUMERATOR)
 };
 
+// What the ground plane collides with: ENEMYSOFT, HERO, PROP, both
+// projectile kinds and ITEM.
+const int GroundCollisionMask = 12064;
+// What a character controller's ghost collides with: DOOR, FLOOR,
+// ENEMYSOFT, HERO, PROP and STATIC.
+const int CharacterCollisionMask = 4920;
+
 } // namespace Wyrmhollow

@@ -3,11 +3,7 @@
 namespace Wyrmhollow {
 
 LightComponent::LightComponent()
-    : GameComponent("Light")
-{
-}
-
-void LightComponent::update(const Ogre::FrameEvent&)
+    : PerObjectListComponent("Light")
 {
 }
 

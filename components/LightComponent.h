@@ -1,15 +1,15 @@
 #pragma once
-#include "core/GameComponent.h"
+#include "components/PerObjectListComponent.h"
+#include "graphics/LightList.h"
 
 namespace Wyrmhollow {
 
-// The "Light" component.
-class LightComponent : public GameComponent
+// The "Light" component: gives each registered object a LightList (its
+// lights) under AttrLightList and updates every list once a frame.
+class LightComponent : public PerObjectListComponent<LightList, AttrLightList>
 {
 public:
     LightComponent();
-
-    void update(const Ogre::FrameEvent& evt) override;
 };
 
 } // namespace Wyrmhollow

@@ -3,11 +3,7 @@
 namespace Wyrmhollow {
 
 ParticleEffectComponent::ParticleEffectComponent()
-    : GameComponent("ParticleEffect")
-{
-}
-
-void ParticleEffectComponent::update(const Ogre::FrameEvent&)
+    : PerObjectListComponent("ParticleEffect")
 {
 }
 

@@ -1,15 +1,15 @@
 #pragma once
-#include "core/GameComponent.h"
+#include "components/PerObjectListComponent.h"
+#include "graphics/ParticleEffectList.h"
 
 namespace Wyrmhollow {
 
-// The "ParticleEffect" component.
-class ParticleEffectComponent : public GameComponent
+// The "ParticleEffect" component: gives each registered object a ParticleEffectList (its
+// particle effects) under AttrParticleEffectList and updates every list once a frame.
+class ParticleEffectComponent : public PerObjectListComponent<ParticleEffectList, AttrParticleEffectList>
 {
 public:
     ParticleEffectComponent();
-
-    void update(const Ogre::FrameEvent& evt) override;
 };
 
 } // namespace Wyrmhollow

@@ -1,14 +1,602 @@
 #include "components/PhysicsComponent.h"
 
+#include "components/BulletConversions.h"
+#include "components/CollisionGroups.h"
+#include "world/ObjectTypes.h"
+#include "components/DebugDrawer.h"
+#include "components/MeshComponent.h"
+#include "components/MeshStrider.h"
+#include "components/NearestObjectTable.h"
+#include "components/OgreMotionState.h"
+#include "components/PhysicsDispatcher.h"
+#include "core/GameObject.h"
+#include "core/NotificationService.h"
+#include "core/ObjectManager.h"
+#include "core/Log.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
+#include <BulletCollision/Gimpact/btGImpactShape.h>
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <OgreEntity.h>
+#include <OgreFrameListener.h>
+#include <OgreMesh.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreStringConverter.h>
+
 namespace Wyrmhollow {
+
+btDiscreteDynamicsWorld* PhysicsComponent::world_ = nullptr;
+DebugDrawer* PhysicsComponent::debugDrawer_ = nullptr;
+int PhysicsComponent::updateCounter_ = 0;
+int PhysicsComponent::stepsOfLastUpdate_ = 0;
+
+namespace {
+
+const float FixedStep = 1.0f / 60.0f;
+const int MaxSteps = 7;
+const int AllGroups = 32767;
+// Avoid beams pass through soft enemies, the hero and items.
+const int AvoidBeamExcluded = COLLISION_ENEMYSOFT | COLLISION_HERO | COLLISION_ITEM;
+// Projectiles hit soft and hard enemies and static objects unless told otherwise.
+const int DefaultProjectileMask = COLLISION_ENEMYSOFT | COLLISION_ENEMYHARD | COLLISION_STATIC;
+
+bool isTrue(GameObject* object, Attribute attribute)
+{
+    return object->attributeExists(attribute) && object->getAttribute<bool>(attribute);
+}
+
+bool changedTo(GameObject* object, Attribute attribute, bool value)
+{
+    return NotificationService::getSingleton().hasAttributeChanged(object, attribute) &&
+           object->attributeExists(attribute) && object->getAttribute<bool>(attribute) == value;
+}
+
+// The object a hit on this object's collision objects reports.
+GameObject* reportedObject(GameObject* object)
+{
+    if (object->attributeExists(AttrPhysicsParentObject))
+        return object->getAttribute<GameObject*>(AttrPhysicsParentObject);
+    return object;
+}
+
+btTransform makeTransform(const Ogre::Quaternion& rotation, const Ogre::Vector3& origin)
+{
+    return btTransform(toBullet(rotation), toBullet(origin));
+}
+
+// Closest hit of a segment with the given filter; the callback says what.
+btCollisionWorld::ClosestRayResultCallback rayTest(btDiscreteDynamicsWorld* world,
+                                                   const Ogre::Vector3& from,
+                                                   const Ogre::Vector3& to, int group, int mask)
+{
+    btCollisionWorld::ClosestRayResultCallback callback(toBullet(from), toBullet(to));
+    callback.m_collisionFilterGroup = group;
+    callback.m_collisionFilterMask = mask;
+    world->rayTest(toBullet(from), toBullet(to), callback);
+    return callback;
+}
+
+int rayMask(int excluded)
+{
+    return AllGroups & ~excluded & ~COLLISION_GHOSTOBJECT;
+}
+
+} // namespace
 
 PhysicsComponent::PhysicsComponent()
     : GameComponent("Physics")
+    , sceneManager_(Ogre::Root::getSingleton().hasSceneManager("SceneManager")
+                        ? Ogre::Root::getSingleton().getSceneManager("SceneManager")
+                        : nullptr)
 {
+    configuration_ = new btDefaultCollisionConfiguration();
+    dispatcher_ = new PhysicsDispatcher(configuration_);
+    broadphase_ = new btDbvtBroadphase();
+    ghostPairCallback_ = new btGhostPairCallback();
+    broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_);
+    solver_ = new btSequentialImpulseConstraintSolver();
+    world_ = new btDiscreteDynamicsWorld(dispatcher_, broadphase_, solver_, configuration_);
+    btGImpactCollisionAlgorithm::registerAlgorithm(dispatcher_);
+    world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world_->setInternalTickCallback(&PhysicsComponent::countStep);
+
+    // The debug lines hang in the scene; a world built before any scene
+    // (programs without one) draws none.
+    if (sceneManager_) {
+        debugDrawer_ = new DebugDrawer(sceneManager_->getRootSceneNode(), world_);
+        debugDrawer_->setDebugMode(0);
+        world_->setDebugDrawer(debugDrawer_);
+    }
+
+    btCollisionShape* groundShape = new btStaticPlaneShape(btVector3(0, 1, 0), 1.0f);
+    shapes_["GroundShape"] = groundShape;
+    ground_ = new btCollisionObject();
+    ground_->setCollisionShape(groundShape);
+    ground_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+    ground_->setFriction(1.0f);
+    ground_->setCollisionFlags(ground_->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    world_->addCollisionObject(ground_, COLLISION_FLOOR, GroundCollisionMask);
+    updateCounter_ = 0;
+    MeshComponent::addEntityListener(this);
 }
 
-void PhysicsComponent::update(const Ogre::FrameEvent&)
+PhysicsComponent::~PhysicsComponent()
 {
+    MeshComponent::removeEntityListener(this);
+    // Objects still registered (the component manager went before the
+    // object manager) let go of their helpers first.
+    while (!getRegisteredObjects().empty()) {
+        GameObject* object = *getRegisteredObjects().begin();
+        unregisterObject(object);
+    }
+    btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    for (int i = objects.size() - 1; i >= 0; --i) {
+        btCollisionObject* object = objects[i];
+        if (btRigidBody* body = btRigidBody::upcast(object))
+            delete body->getMotionState();
+        world_->removeCollisionObject(object);
+        delete object;
+    }
+    for (auto& entry : striders_)
+        delete entry.second;
+    for (auto& entry : shapes_)
+        delete entry.second;
+    world_->setDebugDrawer(nullptr);
+    delete world_;
+    world_ = nullptr;
+    delete solver_;
+    delete broadphase_;
+    delete ghostPairCallback_;
+    delete dispatcher_;
+    delete configuration_;
+    delete debugDrawer_;
+    debugDrawer_ = nullptr;
+}
+
+void PhysicsComponent::countStep(btDynamicsWorld*, float)
+{
+    ++stepsOfLastUpdate_;
+}
+
+void PhysicsComponent::onObjectRegister(GameObject* object)
+{
+    object->addAttribute(AttrPhysicsNeedsCharacterController, false, false);
+    object->addAttribute(AttrPhysicsIsKinematicBody, false, false);
+    object->addAttribute(AttrIsInterestedOfNearestGameObjects, false, false);
+    object->addAttribute(AttrAvoidBeamEnabled, false, false);
+    if (object->attributeExists(AttrEntity)) {
+        if (object->getAttribute<bool>(AttrPhysicsNeedsCharacterController))
+            createCharacterController(object);
+        createBody(object);
+    }
+    if (object->getAttribute<bool>(AttrIsInterestedOfNearestGameObjects))
+        createQueryGhost(object);
+    if (object->getAttribute<bool>(AttrAvoidBeamEnabled))
+        object->setAttribute(AttrAvoidBeamHits, new AvoidBeamTable(), false);
+}
+
+void PhysicsComponent::onObjectUnregister(GameObject* object)
+{
+    releaseBody(object);
+    releaseCharacterController(object);
+    releaseQueryGhost(object);
+    releaseAvoidBeams(object);
+    releaseNearestObjects(object);
+    previousNearest_.erase(object->getID());
+    bodiesToRebuild_.erase(object->getID());
+}
+
+void PhysicsComponent::entityDestroying(GameObject* object, Ogre::Entity*)
+{
+    if (!getRegisteredObjects().count(object) || !object->attributeExists(AttrPhysicsUseAccurateShape) ||
+        !object->getAttribute<bool>(AttrPhysicsUseAccurateShape))
+        return;
+    if (!object->attributeExists(AttrPhysicsRigidBody) &&
+        !object->attributeExists(AttrPhysicsCollisionObject))
+        return;
+    releaseBody(object);
+    bodiesToRebuild_.insert(object->getID());
+}
+
+void PhysicsComponent::entityCreated(GameObject* object, Ogre::Entity*)
+{
+    if (bodiesToRebuild_.erase(object->getID()) && getRegisteredObjects().count(object))
+        createBody(object);
+}
+
+void PhysicsComponent::releaseShape(btCollisionShape* shape)
+{
+    for (const auto& entry : shapes_)
+        if (entry.second == shape)
+            return;
+    auto strider = striders_.find(shape);
+    delete shape;
+    if (strider != striders_.end()) {
+        delete strider->second;
+        striders_.erase(strider);
+    }
+}
+
+void PhysicsComponent::releaseBody(GameObject* object)
+{
+    if (object->attributeExists(AttrPhysicsRigidBody)) {
+        btRigidBody* body = object->getAttribute<btRigidBody*>(AttrPhysicsRigidBody);
+        world_->removeRigidBody(body);
+        btCollisionShape* shape = body->getCollisionShape();
+        delete body->getMotionState();
+        delete body;
+        releaseShape(shape);
+        object->removeAttribute(AttrPhysicsRigidBody);
+    } else if (object->attributeExists(AttrPhysicsCollisionObject)) {
+        btCollisionObject* body = object->getAttribute<btCollisionObject*>(AttrPhysicsCollisionObject);
+        world_->removeCollisionObject(body);
+        btCollisionShape* shape = body->getCollisionShape();
+        delete body;
+        releaseShape(shape);
+        object->removeAttribute(AttrPhysicsCollisionObject);
+    }
+}
+
+void PhysicsComponent::releaseCharacterController(GameObject* object)
+{
+    if (!object->attributeExists(AttrPhysicsCharacterController))
+        return;
+    auto* controller =
+        object->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController);
+    btPairCachingGhostObject* ghost = controller->getGhostObject();
+    world_->removeAction(controller);
+    world_->removeCollisionObject(ghost);
+    delete controller;
+    delete ghost->getCollisionShape();
+    delete ghost;
+    object->removeAttribute(AttrPhysicsCharacterController);
+}
+
+void PhysicsComponent::releaseQueryGhost(GameObject* object)
+{
+    if (!object->attributeExists(AttrPhysicsGhostObject))
+        return;
+    auto* ghost = object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
+    world_->removeCollisionObject(ghost);
+    delete ghost->getCollisionShape();
+    delete ghost;
+    object->removeAttribute(AttrPhysicsGhostObject);
+}
+
+void PhysicsComponent::releaseAvoidBeams(GameObject* object)
+{
+    if (!object->attributeExists(AttrAvoidBeamHits))
+        return;
+    delete object->getAttribute<AvoidBeamTable*>(AttrAvoidBeamHits);
+    object->removeAttribute(AttrAvoidBeamHits);
+}
+
+void PhysicsComponent::releaseNearestObjects(GameObject* object)
+{
+    if (!object->attributeExists(AttrNearestGameObjects))
+        return;
+    NearestObjectTable* table = object->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
+    for (auto& entry : *table)
+        delete entry.second;
+    delete table;
+    object->removeAttribute(AttrNearestGameObjects);
+}
+
+void PhysicsComponent::createBody(GameObject* object)
+{
+    object->addAttribute(AttrPhysicsUseAccurateShape, false, false);
+    const bool accurate = object->getAttribute<bool>(AttrPhysicsUseAccurateShape);
+    Ogre::Entity* entity = object->getAttribute<Ogre::Entity*>(AttrEntity);
+
+    Ogre::AxisAlignedBox box = entity->getBoundingBox();
+    const Ogre::Vector3 scale =
+        entity->getParentSceneNode() ? entity->getParentSceneNode()->getScale() : Ogre::Vector3::UNIT_SCALE;
+    if (scale != Ogre::Vector3::UNIT_SCALE) {
+        box.scale(scale);
+        log("Scaled mesh " + entity->getName() + " by " + Ogre::StringConverter::toString(scale));
+    }
+    const Ogre::Vector3 half = box.getHalfSize();
+
+    object->addAttribute(AttrPhysicsMass, 0.0f, false);
+    const float mass = object->getAttribute<float>(AttrPhysicsMass);
+    const std::string meshName = entity->getMesh()->getName();
+    const std::string group =
+        object->attributeExists(AttrMeshGroup) ? object->getAttribute<std::string>(AttrMeshGroup) : "";
+
+    btCollisionShape* shape;
+    if (accurate) {
+        MeshStrider* strider = new MeshStrider(entity);
+        auto* mesh = new btGImpactMeshShape(strider);
+        mesh->updateBound();
+        shape = mesh;
+        striders_[shape] = strider;
+    } else if (group == "tree" || group == "road_lamp_post" || group == "road_traffic_light") {
+        shape = new btBoxShape(btVector3(0.3f, 7.0f, 0.3f));
+    } else if (object->attributeExists(AttrCollisionShapeSize)) {
+        shape = new btBoxShape(toBullet(object->getAttribute<Ogre::Vector3>(AttrCollisionShapeSize)));
+    } else if (object->getAttribute<bool>(AttrPhysicsNeedsCharacterController)) {
+        shape = new btBoxShape(btVector3(1.0f, 1.0f, 1.0f));
+    } else {
+        shape = new btBoxShape(toBullet(half));
+    }
+    shapes_.emplace(meshName, shape);
+
+    object->addAttribute(AttrCollisionType, 0, false);
+    object->addAttribute(AttrCollidesWith, 0, false);
+    const int collisionGroup = object->getAttribute<int>(AttrCollisionType);
+    const int collisionMask = object->getAttribute<int>(AttrCollidesWith);
+
+    Ogre::Vector3 origin = object->getAttribute<Ogre::Vector3>(AttrPosition);
+    if (!accurate)
+        origin.y = half.y;
+    const btTransform transform =
+        makeTransform(object->getAttribute<Ogre::Quaternion>(AttrOrientation), origin);
+
+    if (collisionGroup == COLLISION_STATIC || collisionGroup == COLLISION_DOOR) {
+        auto* body = new btCollisionObject();
+        body->setCollisionShape(shape);
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        body->setWorldTransform(transform);
+        body->setUserPointer(reportedObject(object));
+        world_->addCollisionObject(body, collisionGroup, collisionMask);
+        object->setAttribute(AttrPhysicsCollisionObject, body, false);
+        return;
+    }
+
+    auto* motionState = new OgreMotionState(transform, object);
+    btVector3 inertia(0, 0, 0);
+    if (mass != 0.0f)
+        shape->calculateLocalInertia(mass, inertia);
+    auto* body = new btRigidBody(mass, motionState, shape, inertia);
+    body->setWorldTransform(transform);
+    body->setUserPointer(reportedObject(object));
+    if (object->getAttribute<bool>(AttrPhysicsIsKinematicBody)) {
+        body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    world_->addRigidBody(body, collisionGroup, collisionMask);
+    object->setAttribute(AttrPhysicsRigidBody, body, false);
+}
+
+void PhysicsComponent::createCharacterController(GameObject* object)
+{
+    Ogre::Entity* entity = object->getAttribute<Ogre::Entity*>(AttrEntity);
+    auto* ghost = new btPairCachingGhostObject();
+    ghost->setWorldTransform(btTransform::getIdentity());
+    const float height = entity->getBoundingBox().getSize().y * 0.5f;
+    auto* capsule = new btCapsuleShape(0.35f, height);
+    ghost->setCollisionShape(capsule);
+    ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+    ghost->setUserPointer(reportedObject(object));
+    auto* controller =
+        new btKinematicCharacterController(ghost, capsule, 0.0f, btVector3(0.0f, 1.0f, 0.0f));
+    object->addAttribute(AttrCollisionType, 0, false);
+    world_->addCollisionObject(ghost, object->getAttribute<int>(AttrCollisionType),
+                               CharacterCollisionMask);
+    world_->addAction(controller);
+    object->setAttribute(AttrPhysicsCharacterController, controller, false);
+}
+
+void PhysicsComponent::updateCharacterController(GameObject* object)
+{
+    auto* controller =
+        object->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController);
+    const btTransform& transform = controller->getGhostObject()->getWorldTransform();
+    Ogre::Vector3 position = toOgre(transform.getOrigin());
+    position.y = 0.0f;
+    object->setAttribute(AttrPosition, position, false);
+    object->setAttribute(AttrOrientation, toOgre(transform.getRotation()), false);
+    Ogre::Vector3 walk = object->getAttribute<Ogre::Vector3>(AttrVelocity);
+    walk.y = 0.0f;
+    controller->setWalkDirection(toBullet(walk * 0.02f));
+}
+
+void PhysicsComponent::update(const Ogre::FrameEvent& evt)
+{
+    ++updateCounter_;
+    NotificationService& notes = NotificationService::getSingleton();
+    for (GameObject* object : getRegisteredObjects()) {
+        // Avoid beams switched on or off, and their rays every 20th update.
+        if (notes.hasAttributeChanged(object, AttrAvoidBeamEnabled)) {
+            releaseAvoidBeams(object);
+            if (isTrue(object, AttrAvoidBeamEnabled))
+                object->setAttribute(AttrAvoidBeamHits, new AvoidBeamTable(), false);
+        }
+        if (isTrue(object, AttrAvoidBeamEnabled) && updateCounter_ % 20 == 0)
+            updateAvoidBeams(object);
+
+        if (!object->attributeExists(AttrPhysicsRigidBody))
+            continue;
+        btRigidBody* body = object->getAttribute<btRigidBody*>(AttrPhysicsRigidBody);
+        const Ogre::Vector3 position = object->getAttribute<Ogre::Vector3>(AttrPosition);
+        const Ogre::Quaternion facing = object->getAttribute<Ogre::Quaternion>(AttrEntityOrientation);
+
+        if (changedTo(object, AttrIsControlledByPhysics, true)) {
+            const float height = shapeHeight(body->getCollisionShape());
+            body->setWorldTransform(
+                makeTransform(facing, position + Ogre::Vector3(0.0f, height, 0.0f)));
+        }
+        if (notes.hasAttributeChanged(object, AttrPosition)) {
+            if (object->attributeExists(AttrPhysicsCharacterController)) {
+                btCollisionObject* ghost =
+                    object->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController)
+                        ->getGhostObject();
+                btTransform moved = ghost->getWorldTransform();
+                moved.setOrigin(toBullet(position));
+                ghost->setWorldTransform(moved);
+            }
+            if (!isTrue(object, AttrPhysicsIsKinematicBody)) {
+                btTransform moved = body->getWorldTransform();
+                moved.setOrigin(toBullet(position));
+                body->setWorldTransform(moved);
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+                body->clearForces();
+            }
+        }
+        if (isTrue(object, AttrPhysicsNeedsCharacterController) &&
+            object->attributeExists(AttrPhysicsCharacterController))
+            updateCharacterController(object);
+        if (object->attributeExists(AttrPhysicsApplyImpulse)) {
+            body->activate(true);
+            body->applyCentralImpulse(
+                toBullet(object->getAttribute<Ogre::Vector3>(AttrPhysicsApplyImpulse)));
+            object->removeAttribute(AttrPhysicsApplyImpulse);
+        }
+        if (object->attributeExists(AttrPhysicsApplyTorque)) {
+            body->activate(true);
+            body->applyTorque(toBullet(object->getAttribute<Ogre::Vector3>(AttrPhysicsApplyTorque)));
+            object->removeAttribute(AttrPhysicsApplyTorque);
+        }
+
+        if (changedTo(object, AttrIsInterestedOfNearestGameObjects, true))
+            createQueryGhost(object);
+        if (object->attributeExists(AttrPhysicsGhostObject)) {
+            auto* ghost = object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
+            ghost->setWorldTransform(makeTransform(facing, position));
+        }
+    }
+
+    sweepProjectiles();
+
+    stepsOfLastUpdate_ = 0;
+    world_->stepSimulation(evt.timeSinceLastFrame, MaxSteps, FixedStep);
+    if (debugDrawer_)
+        debugDrawer_->step();
+    // Ghost overlaps come from the broadphase: bring it up to the stepped
+    // transforms (the narrowphase contacts are not needed here).
+    world_->updateAabbs();
+    world_->computeOverlappingPairs();
+
+    for (GameObject* object : getRegisteredObjects())
+        if (object->attributeExists(AttrPhysicsGhostObject))
+            updateNearestObjects(object);
+}
+
+GameObject* PhysicsComponent::rayTestObject(Ogre::Vector3 from, Ogre::Vector3 to, int excluded)
+{
+    if (!world_)
+        return nullptr;
+    auto callback = rayTest(world_, from, to, AllGroups, rayMask(excluded));
+    if (!callback.hasHit())
+        return nullptr;
+    return static_cast<GameObject*>(callback.m_collisionObject->getUserPointer());
+}
+
+Ogre::Vector3 PhysicsComponent::rayTestPoint(Ogre::Vector3 from, Ogre::Vector3 to, int excluded)
+{
+    if (!world_)
+        return Ogre::Vector3::ZERO;
+    auto callback = rayTest(world_, from, to, AllGroups, rayMask(excluded));
+    if (!callback.hasHit())
+        return Ogre::Vector3::ZERO;
+    return toOgre(callback.m_hitPointWorld);
+}
+
+void PhysicsComponent::createQueryGhost(GameObject* object)
+{
+    // Switched on again: the previous ghost and table go first.
+    releaseQueryGhost(object);
+    releaseNearestObjects(object);
+    previousNearest_.erase(object->getID());
+
+    if (!object->attributeExists(AttrQueryRadius))
+        object->setAttribute(AttrQueryRadius, 3.0f, false);
+    const float radius = object->getAttribute<float>(AttrQueryRadius);
+    auto* ghost = new btPairCachingGhostObject();
+    ghost->setCollisionShape(new btSphereShape(radius));
+    ghost->setUserPointer(object);
+    float height = 0.0f;
+    if (object->attributeExists(AttrEntity))
+        height = object->getAttribute<Ogre::Entity*>(AttrEntity)->getBoundingBox().getSize().y * 0.5f;
+    ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, height, 0)));
+    ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (isTrue(object, AttrIsInterestedOfNearestGameObjects))
+        object->setAttribute(AttrNearestGameObjects, new NearestObjectTable(), false);
+    world_->addCollisionObject(ghost, COLLISION_GHOSTOBJECT, COLLISION_GHOSTOBJECT);
+    object->setAttribute(AttrPhysicsGhostObject, ghost, false);
+}
+
+void PhysicsComponent::updateNearestObjects(GameObject* observer)
+{
+    std::set<int>& seen = previousNearest_[observer->getID()];
+    const std::set<int> previous = std::move(seen);
+    seen.clear();
+    NearestObjectTable* table = nullptr;
+    if (observer->attributeExists(AttrNearestGameObjects)) {
+        table = observer->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
+        for (auto& entry : *table)
+            entry.second->clear();
+    }
+
+    auto* ghost = observer->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
+    const btVector3 origin = ghost->getWorldTransform().getOrigin();
+    const float radius = observer->getAttribute<float>(AttrQueryRadius);
+    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
+        btCollisionObject* other = ghost->getOverlappingObject(i);
+        GameObject* found = static_cast<GameObject*>(other->getUserPointer());
+        if (!found)
+            continue;
+        const float distance = origin.distance(other->getWorldTransform().getOrigin());
+        if (distance == 0.0f || distance > radius || !table)
+            continue;
+        NearestObjectsByDistance*& byDistance = (*table)[found->getAttribute<int>(AttrObjectType)];
+        if (!byDistance)
+            byDistance = new NearestObjectsByDistance();
+        byDistance->emplace(distance, found);
+        seen.insert(found->getID());
+        if (!previous.count(found->getID())) {
+            InteractionList* list = observer->getAttribute<InteractionList*>(AttrInteractionList);
+            list->add(new Interaction(found, observer, "ObjectEnteredQueryRadius"));
+        }
+    }
+}
+
+void PhysicsComponent::updateAvoidBeams(GameObject* object)
+{
+    const Ogre::Vector3 p = object->getAttribute<Ogre::Vector3>(AttrPosition);
+    Ogre::Vector3 d = object->getAttribute<Ogre::Vector3>(AttrVelocity);
+    d.normalise();
+    d *= 3.0f;
+    const Ogre::Quaternion left(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_Y);
+    const Ogre::Quaternion right(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
+    const Ogre::Vector3 offsets[3] = {Ogre::Vector3::ZERO, (left * d).normalisedCopy() * 0.3f,
+                                      (right * d).normalisedCopy() * 0.3f};
+    AvoidBeamTable* table = object->getAttribute<AvoidBeamTable*>(AttrAvoidBeamHits);
+    table->clear();
+    for (const Ogre::Vector3& offset : offsets) {
+        const Ogre::Vector3 hit = rayTestPoint(p + offset, p + offset + d, AvoidBeamExcluded);
+        if (hit != Ogre::Vector3::ZERO)
+            table->emplace(p.distance(hit), hit);
+    }
+}
+
+void PhysicsComponent::sweepProjectiles()
+{
+    for (GameObject* object : getRegisteredObjects()) {
+        if (!object->attributeExists(AttrObjectType) ||
+            object->getAttribute<int>(AttrObjectType) != OBJECT_PROJECTILE)
+            continue;
+        const Ogre::Vector3 current = object->getAttribute<Ogre::Vector3>(AttrPosition);
+        if (object->attributeExists(AttrProjectileLastPosition)) {
+            const int mask = object->attributeExists(AttrProjectileCollidesWith)
+                                 ? object->getAttribute<int>(AttrProjectileCollidesWith)
+                                 : DefaultProjectileMask;
+            auto callback = rayTest(world_, object->getAttribute<Ogre::Vector3>(AttrProjectileLastPosition),
+                                    current, COLLISION_PROJECTILE, mask);
+            if (callback.hasHit()) {
+                if (auto* hit = static_cast<GameObject*>(callback.m_collisionObject->getUserPointer()))
+                    object->setAttribute(AttrCollidedObject, hit->getID(), false);
+            }
+        }
+        object->setAttribute(AttrProjectileLastPosition, current, false);
+    }
 }
 
 } // namespace Wyrmhollow

@@ -1,15 +1,112 @@
 #pragma once
+#include "components/EntityListener.h"
 #include "core/GameComponent.h"
+
+#include <OgreVector.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
+class btGhostPairCallback;
+class btSequentialImpulseConstraintSolver;
+
+namespace Ogre {
+class SceneManager;
+}
 
 namespace Wyrmhollow {
 
-// The "Physics" component.
-class PhysicsComponent : public GameComponent
+class DebugDrawer;
+class MeshStrider;
+
+// The "Physics" component: owns the one Bullet world of the game (gravity
+// -9.81, ground plane at height 0), gives each registered object with an
+// entity a body (and a character controller when it asks for one), moves
+// bodies when their object's position is notified, applies requested
+// impulses and torques once, steps the world at 1/60 s (7 steps at most per
+// frame) and keeps the sensing tables: query ghosts with their nearest
+// objects, avoid beams and projectile sweeps.
+//
+// Every Bullet object it creates carries the GameObject (or the object's
+// AttrPhysicsParentObject) as its user pointer. All helpers of an object go
+// at its unregistration; the world and everything in it go with the
+// component. An accurate (mesh) shape is built again when the mesh
+// component replaces the object's entity, since it reads the entity's mesh.
+class PhysicsComponent : public GameComponent, private EntityListener
 {
 public:
     PhysicsComponent();
+    ~PhysicsComponent() override;
 
+    void onObjectRegister(GameObject* object) override;
+    void onObjectUnregister(GameObject* object) override;
     void update(const Ogre::FrameEvent& evt) override;
+
+    // The object whose collision object the segment hits first, or null (no
+    // hit, the ground, no world). Objects whose group is in excluded, query
+    // ghosts and objects of group or mask 0 are never hit.
+    static GameObject* rayTestObject(Ogre::Vector3 from, Ogre::Vector3 to, int excluded);
+    // The same test, giving the hit point, or the zero vector without a hit.
+    static Ogre::Vector3 rayTestPoint(Ogre::Vector3 from, Ogre::Vector3 to, int excluded);
+
+    // The world of the living component, or null.
+    static btDiscreteDynamicsWorld* getWorld() { return world_; }
+    static DebugDrawer* getDebugDrawer() { return debugDrawer_; }
+    // Counts updates from 1 (avoid beams run on every 20th).
+    static int getUpdateCounter() { return updateCounter_; }
+    // Fixed steps Bullet really took during the last update.
+    static int getStepsOfLastUpdate() { return stepsOfLastUpdate_; }
+
+private:
+    void createBody(GameObject* object);
+    void createCharacterController(GameObject* object);
+    void updateCharacterController(GameObject* object);
+    void createQueryGhost(GameObject* object);
+    void updateNearestObjects(GameObject* object);
+    void updateAvoidBeams(GameObject* object);
+    void sweepProjectiles();
+
+    void releaseBody(GameObject* object);
+    void releaseCharacterController(GameObject* object);
+    void releaseQueryGhost(GameObject* object);
+    static void releaseAvoidBeams(GameObject* object);
+    static void releaseNearestObjects(GameObject* object);
+    // Deletes a body's shape unless the shape table keeps it.
+    void releaseShape(btCollisionShape* shape);
+
+    static void countStep(btDynamicsWorld* world, float timeStep);
+
+    // EntityListener: accurate shapes follow their entity.
+    void entityDestroying(GameObject* object, Ogre::Entity* entity) override;
+    void entityCreated(GameObject* object, Ogre::Entity* entity) override;
+
+    Ogre::SceneManager* sceneManager_;
+    std::map<std::string, btCollisionShape*> shapes_;
+    std::map<btCollisionShape*, MeshStrider*> striders_;
+    btDefaultCollisionConfiguration* configuration_;
+    btCollisionDispatcher* dispatcher_;
+    btBroadphaseInterface* broadphase_;
+    btGhostPairCallback* ghostPairCallback_;
+    btSequentialImpulseConstraintSolver* solver_;
+    btCollisionObject* ground_;
+    // Per observer id, the ids in its nearest-object table after the last
+    // rebuild (the table's pointers may name objects deleted since).
+    std::map<int, std::set<int>> previousNearest_;
+    // Ids of objects whose accurate body waits for their new entity.
+    std::set<int> bodiesToRebuild_;
+
+    static btDiscreteDynamicsWorld* world_;
+    static DebugDrawer* debugDrawer_;
+    static int updateCounter_;
+    static int stepsOfLastUpdate_;
 };
 
 } // namespace Wyrmhollow

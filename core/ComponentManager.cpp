@@ -50,12 +50,19 @@ ComponentManager::~ComponentManager()
     delete components_;
 }
 
-GameComponent* ComponentManager::getComponent(const std::string& name) const
+GameComponent* ComponentManager::findComponentNamed(const std::string& name) const
 {
     for (GameComponent* component : *components_) {
         if (component->getName() == name)
             return component;
     }
+    return nullptr;
+}
+
+GameComponent* ComponentManager::getComponent(const std::string& name) const
+{
+    if (GameComponent* component = findComponentNamed(name))
+        return component;
     throwOgreException(0, "Invalid component name '" + name + "'", "ComponentManager");
 }
 

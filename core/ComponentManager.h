@@ -61,7 +61,19 @@ public:
 
     const std::vector<GameComponent*>& getComponents() const { return *components_; }
 
+    // The component registered under the name as the given class; null when
+    // there is none (a program that runs with a few components of its own) or
+    // it is of another class. Never throws.
+    template <class Component>
+    Component* findComponent(const std::string& name) const
+    {
+        return dynamic_cast<Component*>(findComponentNamed(name));
+    }
+
 private:
+    // The component registered under the name; null when there is none.
+    GameComponent* findComponentNamed(const std::string& name) const;
+
     std::vector<GameComponent*>* components_;
     inline static std::vector<ComponentFactory> standardComponents_;
 };

@@ -112,6 +112,10 @@ Ogre::Timer* GameObject::getTimer(int attribute) const
 
 GameObject* GameObject::getGameObject(int attribute) const
 {
+    if (attributeHolds<int>(Attribute(attribute))) {
+        ObjectManager* objects = ObjectManager::getSingletonPtr();
+        return objects ? objects->findObject(getAttribute<int>(Attribute(attribute))) : nullptr;
+    }
     return getAttribute<GameObject*>(Attribute(attribute));
 }
 

@@ -94,6 +94,13 @@ public:
     }
 
     bool attributeExists(Attribute attribute) const;
+    // True when the attribute exists with a value of exactly this type.
+    template <typename T>
+    bool attributeHolds(Attribute attribute) const
+    {
+        auto it = attributes_.find(attribute);
+        return it != attributes_.end() && boost::any_cast<T>(&it->second) != nullptr;
+    }
     // Erases the value (0 or 1 erased); records no change.
     int removeAttribute(Attribute attribute);
     void notifyAttributeChanged(Attribute attribute);
@@ -108,6 +115,8 @@ public:
     Ogre::Entity* getEntity(int attribute) const;
     Ogre::Camera* getCamera(int attribute) const;
     Ogre::Timer* getTimer(int attribute) const;
+    // An object stored by id (as the physics sweep stores what a projectile
+    // hit) is looked up afresh: null once it is gone.
     GameObject* getGameObject(int attribute) const;
     SoundList* getSoundList(int attribute) const;
     Inventory* getInventory(int attribute) const;

@@ -51,6 +51,8 @@ const std::vector<DefaultSetting>& otherDefaults()
         {"ScreenHeight", "int", 720, &windowSide},
         {"ScreenWidth", "int", 1280, &windowSide},
         {"MusicVolume", "int", 80},
+        // The high-score payload's scramble key; the server must use the same.
+        {"ScorePayloadKey", "string", std::string("WyrmHollowScores")},
     };
     return settings;
 }

@@ -8,6 +8,14 @@ namespace Wyrmhollow {
 
 const char* const GBufferSchemeHandler::SchemeName = "GBuffer";
 
+void GBufferSchemeHandler::forgetTechniques(Ogre::Material* material)
+{
+    for (unsigned short i = material->getNumTechniques(); i > 0; --i) {
+        if (material->getTechnique(i - 1)->getSchemeName() == SchemeName)
+            material->removeTechnique(i - 1);
+    }
+}
+
 Ogre::Technique* GBufferSchemeHandler::handleSchemeNotFound(unsigned short,
                                                             const Ogre::String& schemeName,
                                                             Ogre::Material* originalMaterial,

@@ -13,6 +13,11 @@ class GBufferSchemeHandler : public Ogre::MaterialManager::Listener
 public:
     static const char* const SchemeName; // "GBuffer"
 
+    // Drops the material's G-buffer techniques, so that the next G-buffer
+    // render builds them again from the material as it is now (a material
+    // made see-through after its first G-buffer render stops writing there).
+    static void forgetTechniques(Ogre::Material* material);
+
     Ogre::Technique* handleSchemeNotFound(unsigned short schemeIndex,
                                           const Ogre::String& schemeName,
                                           Ogre::Material* originalMaterial,

@@ -1,5 +1,6 @@
 #include "gui/GUIManager.h"
 
+#include "gui/FloatingTextCanvas.h"
 #include "gui/ImageCanvas.h"
 #include "gui/ImageElement.h"
 #include "gui/TextCanvas.h"
@@ -14,7 +15,9 @@ const char* const GuiFontFile = "LucidaSans.ttf";
 } // namespace
 
 GUIManager::GUIManager()
-    : textCanvas_(new TextCanvas(GuiFontFile)), imageCanvas_(new ImageCanvas())
+    : textCanvas_(new TextCanvas(GuiFontFile))
+    , imageCanvas_(new ImageCanvas())
+    , floatingTextCanvas_(new FloatingTextCanvas(GuiFontFile))
 {
 }
 
@@ -22,24 +25,28 @@ GUIManager::~GUIManager()
 {
     delete textCanvas_;
     delete imageCanvas_;
+    delete floatingTextCanvas_;
 }
 
 void GUIManager::init()
 {
     imageCanvas_->init();
     textCanvas_->init();
+    floatingTextCanvas_->init();
 }
 
 void GUIManager::update(const Ogre::FrameEvent&)
 {
     imageCanvas_->update();
     textCanvas_->update();
+    floatingTextCanvas_->update(activeCamera_);
 }
 
 void GUIManager::hideAll()
 {
     textCanvas_->hideAll();
     imageCanvas_->hideAll();
+    floatingTextCanvas_->hideAll();
 }
 
 TextElement* GUIManager::createTextElement(std::string name, int fontSize, const std::string& text,
@@ -73,6 +80,27 @@ ImageElement* GUIManager::getImageElement(std::string name)
     if (ImageElement* element = imageCanvas_->findElement(name))
         return element;
     throw std::runtime_error("Could not find image element with given name: " + name);
+}
+
+FloatingTextElement* GUIManager::createFloatingTextElement(Ogre::SceneNode* node,
+                                                           Ogre::Vector3 offset,
+                                                           Ogre::Vector2 screenOffset,
+                                                           std::string text, bool visible,
+                                                           const Ogre::ColourValue& colour)
+{
+    return floatingTextCanvas_->createElement(node, offset, screenOffset, text, visible, colour);
+}
+
+FloatingTextElement* GUIManager::getFloatingTextElement(Ogre::SceneNode* node)
+{
+    if (FloatingTextElement* element = floatingTextCanvas_->findElement(node))
+        return element;
+    throw std::runtime_error("Could not find element with given SceneNode");
+}
+
+void GUIManager::removeFloatingTextElement(Ogre::SceneNode* node)
+{
+    floatingTextCanvas_->removeElement(node);
 }
 
 } // namespace Wyrmhollow

@@ -6,14 +6,18 @@
 #include <string>
 
 namespace Ogre {
+class Camera;
+class SceneNode;
 struct FrameEvent;
-}
+} // namespace Ogre
 
 namespace Wyrmhollow {
 
+class FloatingTextCanvas;
 class ImageCanvas;
 class TextCanvas;
 class TextElement;
+struct FloatingTextElement;
 struct ImageElement;
 
 // The one place through which the game puts named texts and pictures on the
@@ -46,7 +50,22 @@ public:
     // Throws std::runtime_error when the name is absent.
     ImageElement* getImageElement(std::string name);
 
+    // The node's floating text; a node that has one keeps it unchanged.
+    FloatingTextElement* createFloatingTextElement(Ogre::SceneNode* node, Ogre::Vector3 offset,
+                                                   Ogre::Vector2 screenOffset, std::string text,
+                                                   bool visible, const Ogre::ColourValue& colour);
+    // Throws std::runtime_error "Could not find element with given SceneNode".
+    FloatingTextElement* getFloatingTextElement(Ogre::SceneNode* node);
+    // Call before the node is destroyed; a node without a text: nothing happens.
+    void removeFloatingTextElement(Ogre::SceneNode* node);
+
+    // The camera the floating texts are projected through (the camera of the
+    // window's first viewport, told by the camera component); null: none.
+    void setActiveCamera(Ogre::Camera* camera) { activeCamera_ = camera; }
+    Ogre::Camera* getActiveCamera() const { return activeCamera_; }
+
     TextCanvas* getTextCanvas() const { return textCanvas_; }
+    FloatingTextCanvas* getFloatingTextCanvas() const { return floatingTextCanvas_; }
     ImageCanvas* getImageCanvas() const { return imageCanvas_; }
 
 private:
@@ -54,6 +73,8 @@ private:
 
     TextCanvas* textCanvas_;
     ImageCanvas* imageCanvas_;
+    FloatingTextCanvas* floatingTextCanvas_;
+    Ogre::Camera* activeCamera_ = nullptr;
 };
 
 } // namespace Wyrmhollow

@@ -6,13 +6,15 @@
 #include "core/ObjectManager.h"
 #include "graphics/LightList.h"
 #include "graphics/ParticleEffectList.h"
+#include "scripting/AnimationScriptOperations.h"
+#include "world/SoundList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
-#include "world/Inventory.h"
 #include "world/SpawnList.h"
-#include "world/WeaponInventory.h"
 
 #include <luabind/adopt_policy.hpp>
+#include "world/Inventory.h"
+#include "world/WeaponInventory.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -98,6 +100,22 @@ int removeAttribute(GameObject& object, int attribute)
     return object.removeAttribute(static_cast<Attribute>(attribute));
 }
 
+// The three script forms of "setAnimationState".
+void setAnimationStateByName(GameObject* self, const std::string& name)
+{
+    setAnimationState(self, name);
+}
+
+void setAnimationStateWithValue(GameObject* self, const std::string& name, float value)
+{
+    setAnimationState(self, name, value);
+}
+
+void setAnimationStateWithMode(GameObject* self, const std::string& name, float value, int mode)
+{
+    setAnimationState(self, name, value, mode);
+}
+
 } // namespace
 
 luabind::scope bindCoreManagers()
@@ -133,6 +151,7 @@ luabind::scope bindGameObject()
         .def("getCamera", &GameObject::getCamera)
         .def("getWeaponInventory", &GameObject::getWeaponInventory)
         .def("getInventory", &GameObject::getInventory)
+        .def("getSoundList", &GameObject::getSoundList)
         .def("getParticleEffectList", &GameObject::getParticleEffectList)
         .def("getLightList", &GameObject::getLightList)
         .def("getTimer", &GameObject::getTimer)
@@ -152,7 +171,11 @@ luabind::scope bindGameObject()
         .def("setInventory", &GameObject::setInventory)
         .def("setColourValue", &GameObject::setColourValue)
         .def("setSpawnList", &GameObject::setSpawnList, adopt(_3))
-        .def("setTimer", &GameObject::setTimer);
+        .def("setTimer", &GameObject::setTimer)
+        .def("setAnimationState", &setAnimationStateByName)
+        .def("setAnimationState", &setAnimationStateWithValue)
+        .def("setAnimationState", &setAnimationStateWithMode)
+        .def("removeAnimationState", &removeAnimationState);
 }
 
 } // namespace Wyrmhollow

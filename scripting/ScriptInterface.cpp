@@ -1,11 +1,13 @@
 #include "scripting/ScriptInterface.h"
 
 #include "ai/PathManager.h"
+#include "components/AudioComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 #include "world/InventoryComponent.h"
+#include "world/PlaylistManager.h"
 
 #include <luabind/luabind.hpp>
 
@@ -16,19 +18,6 @@ namespace {
 void registerScope(lua_State* state, luabind::scope scope)
 {
     luabind::module(state)[scope];
-}
-
-// The component of the class under the registry name; null when the
-// registry holds another class or nothing under that name (a test registry
-// of a few components).
-template <typename T>
-T* componentInstance(const std::string& name)
-{
-    for (GameComponent* component : ComponentManager::getSingleton().getComponents()) {
-        if (component->getName() == name)
-            return dynamic_cast<T*>(component);
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -42,13 +31,20 @@ static void registerClasses(lua_State* state)
 {
     registerScope(state, bindCoreManagers());
     registerScope(state, bindWorldManager());
+    registerScope(state, bindMusicClasses());
+    registerScope(state, bindCameraClasses());
     registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
     registerScope(state, bindItems());
+    registerScope(state, bindScoreClasses());
+    registerScope(state, bindSoundList());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
     registerScope(state, bindInteractions());
     registerScope(state, bindWeatherAndSpawning());
+    registerScope(state, bindEntity());
+    registerScope(state, bindSceneNode());
+    registerScope(state, bindAudioComponent());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -58,18 +54,26 @@ static void registerClasses(lua_State* state)
 // the ComponentManager with every component of its standard list.
 void fillInstanceFields(lua_State* state)
 {
+    fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
-    globals["InventoryComponent"]["instance"] = componentInstance<InventoryComponent>("Inventory");
+    const ComponentManager& components = ComponentManager::getSingleton();
+    globals["InventoryComponent"]["instance"] = components.findComponent<InventoryComponent>("Inventory");
+    globals["AudioComponent"]["instance"] = components.findComponent<AudioComponent>("Audio");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
     fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
+    fillScoreInstanceFields(state);
+    globals["PlaylistManager"]["instance"] = &PlaylistManager::getSingleton();
 }
 
 std::vector<ScriptInterfaceBlock> standardScriptInterface()
 {
     return {
-        {"globals", [](lua_State* state) { registerScope(state, bindGlobalFunctions()); }},
+        {"globals", [](lua_State* state) {
+             registerScope(state, bindGlobalFunctions());
+             registerScope(state, bindScoreGlobals());
+         }},
         {"enum", &registerEnumTable},
         {"classes", &registerClasses},
         {"constants", &registerMathConstants},

@@ -22,19 +22,29 @@ void registerEnumTable(lua_State* state);   // ScriptBindingsEnum.cpp
 luabind::scope bindCoreManagers();          // ScriptBindingsCore.cpp
 luabind::scope bindGameObject();            // ScriptBindingsCore.cpp
 luabind::scope bindInteractions();          // ScriptBindingsInteraction.cpp
-luabind::scope bindItems();                 // ScriptBindingsItems.cpp
-luabind::scope bindInventoryComponent();    // ScriptBindingsItems.cpp
 luabind::scope bindWorldManager();          // ScriptBindingsWorld.cpp
 luabind::scope bindWeatherAndSpawning();    // ScriptBindingsWorld.cpp
 void fillWorldInstanceField(lua_State* state); // ScriptBindingsWorld.cpp
+luabind::scope bindItems();                 // ScriptBindingsItems.cpp
+luabind::scope bindInventoryComponent();    // ScriptBindingsItems.cpp
 luabind::scope bindRotationTypes();         // ScriptBindingsMath.cpp
 luabind::scope bindColourValue();           // ScriptBindingsMath.cpp
 luabind::scope bindVectors();               // ScriptBindingsVector.cpp
 void registerMathConstants(lua_State* state); // ScriptBindingsVector.cpp
+luabind::scope bindEntity();                // ScriptBindingsComponents.cpp
+luabind::scope bindCameraClasses();         // ScriptBindingsComponents.cpp
+luabind::scope bindSceneNode();             // ScriptBindingsComponents.cpp
+void fillComponentInstanceFields(lua_State* state); // ScriptBindingsComponents.cpp
 luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
+luabind::scope bindMusicClasses();          // ScriptBindingsAudio.cpp
+luabind::scope bindSoundList();             // ScriptBindingsAudio.cpp
+luabind::scope bindAudioComponent();        // ScriptBindingsAudio.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
+luabind::scope bindScoreGlobals();          // ScriptBindingsScore.cpp
+luabind::scope bindScoreClasses();          // ScriptBindingsScore.cpp
+void fillScoreInstanceFields(lua_State* state); // ScriptBindingsScore.cpp
 
 // The number of constants in the table "enum".
 int enumConstantCount();

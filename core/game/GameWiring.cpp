@@ -23,6 +23,8 @@
 #include "world/InventoryComponent.h"
 #include "world/PlainInteractionListFactory.h"
 #include "world/SpawnComponent.h"
+#include "world/WorldEvent.h"
+#include "world/WorldManager.h"
 
 namespace Wyrmhollow {
 
@@ -67,6 +69,13 @@ void installGameWiring()
     static PlainInteractionListFactory interactionLists;
     ObjectManager::setCreateScriptCaller(&scriptCreateCaller);
     ObjectManager::setInteractionListFactory(&interactionLists);
+
+    // Grenades and rockets explode through the world's real-time events, at
+    // the world's next pass over them.
+    ProjectileComponent::setEventScheduler([](const std::string& function, GameObject* projectile) {
+        WorldManager::getSingleton().setEventAfterRealMilliSecondsFromNow(
+            new WorldEvent(function, projectile, 0.0f, 0), 1);
+    });
 }
 
 } // namespace Wyrmhollow

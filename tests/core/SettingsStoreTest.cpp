@@ -24,7 +24,7 @@ std::string settingsFile(const std::string& parameters)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n<Settings>\n" + parameters + "</Settings>";
 }
 
-// The file of the seven defaults, with lines replaced or added by name (the
+// The file of the default settings, with lines replaced or added by name (the
 // file lists parameters in byte-wise order of name, as std::map does).
 std::string defaultsWith(const std::map<std::string, std::string>& changed = {})
 {
@@ -33,6 +33,7 @@ std::string defaultsWith(const std::map<std::string, std::string>& changed = {})
         {"MouseSensitivity", parameter("MouseSensitivity", "double", "1")},
         {"MusicVolume", parameter("MusicVolume", "int", "80")},
         {"PlayerName", parameter("PlayerName", "string", "Default")},
+        {"ScorePayloadKey", parameter("ScorePayloadKey", "string", "WyrmHollowScores")},
         {"ScreenHeight", parameter("ScreenHeight", "int", "720")},
         {"ScreenWidth", parameter("ScreenWidth", "int", "1280")},
         {"VSync", parameter("VSync", "bool", "false")},
@@ -62,6 +63,7 @@ TEST(SettingsStore, WritesTheDefaultFileWhenThereIsNone)
               "\t<Parameter name=\"MouseSensitivity\" type=\"double\">1</Parameter>\n"
               "\t<Parameter name=\"MusicVolume\" type=\"int\">80</Parameter>\n"
               "\t<Parameter name=\"PlayerName\" type=\"string\">Default</Parameter>\n"
+              "\t<Parameter name=\"ScorePayloadKey\" type=\"string\">WyrmHollowScores</Parameter>\n"
               "\t<Parameter name=\"ScreenHeight\" type=\"int\">720</Parameter>\n"
               "\t<Parameter name=\"ScreenWidth\" type=\"int\">1280</Parameter>\n"
               "\t<Parameter name=\"VSync\" type=\"bool\">false</Parameter>\n"
@@ -73,6 +75,7 @@ TEST(SettingsStore, WritesTheDefaultFileWhenThereIsNone)
     EXPECT_EQ(store.getValue<double>("MouseSensitivity"), 1.0);
     EXPECT_FALSE(store.getValue<bool>("VSync"));
     EXPECT_FALSE(store.getValue<bool>("FullScreen"));
+    EXPECT_EQ(store.getValue<std::string>("ScorePayloadKey"), "WyrmHollowScores");
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 

@@ -186,7 +186,7 @@ TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
     EXPECT_TRUE(hasLine(readFile(folder.game / "Wyrmhollow.log"), "Log created"));
     const std::string settings = readFile(folder.game / "settings.xml");
     for (const char* name : {"FullScreen", "MouseSensitivity", "MusicVolume", "PlayerName",
-                             "ScreenHeight", "ScreenWidth", "VSync"})
+                             "ScorePayloadKey", "ScreenHeight", "ScreenWidth", "VSync"})
         EXPECT_TRUE(hasLine(settings, std::string("<Parameter name=\"") + name + "\"")) << name;
     EXPECT_TRUE(hasLine(settings, "</Settings>"));
 }

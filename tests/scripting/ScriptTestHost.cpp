@@ -12,6 +12,9 @@ namespace Wyrmhollow::Testing {
 
 ScriptTestHost::ScriptTestHost(Files files) : folder_("wh-scripts")
 {
+    // As in the game, the scene exists before the components that the
+    // interface's instance fields create.
+    ogre_.sceneManager();
     for (const auto& [name, code] : files)
         writeFile(folder_ / name, code);
     ogre_.addResourceLocation(folder_.path().string(), "FileSystem");

@@ -1,0 +1,122 @@
+#include "gui/FloatingTextCanvas.h"
+
+#include "gui/Atlas.h"
+#include "gui/Canvas.h"
+#include "gui/FontDescription.h"
+#include "gui/TextCanvas.h"
+
+#include <OgreCamera.h>
+#include <OgreCommon.h>
+#include <OgreResourceGroupManager.h>
+#include <OgrePlane.h>
+#include <OgreSceneNode.h>
+#include <OgreViewport.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wyrmhollow {
+
+namespace {
+// Over the pictures and the named texts.
+const unsigned short FloatingTextPriority = Canvas::DefaultPriority + 2;
+} // namespace
+
+FloatingTextCanvas::FloatingTextCanvas(const std::string& fontFile) : fontFile_(fontFile) {}
+
+FloatingTextCanvas::~FloatingTextCanvas()
+{
+    for (auto& entry : elements_)
+        delete entry.second;
+}
+
+void FloatingTextCanvas::init()
+{
+    replaceAtlas(new Atlas({}, TextCanvas::guiFonts(fontFile_), Ogre::RGN_DEFAULT),
+                 FloatingTextPriority);
+}
+
+void FloatingTextCanvas::hideAll()
+{
+    for (auto& entry : elements_)
+        entry.second->visible_ = false;
+}
+
+FloatingTextElement* FloatingTextCanvas::createElement(Ogre::SceneNode* node,
+                                                       const Ogre::Vector3& offset,
+                                                       const Ogre::Vector2& screenOffset,
+                                                       const std::string& text, bool visible,
+                                                       const Ogre::ColourValue& colour)
+{
+    auto inserted = elements_.emplace(node, nullptr);
+    if (!inserted.second)
+        return inserted.first->second;
+    auto* element = new FloatingTextElement();
+    element->node_ = node;
+    element->offset_ = offset;
+    element->screenOffset_ = screenOffset;
+    element->text_ = Ogre::UTFString(text);
+    element->visible_ = visible;
+    element->colour_ = colour;
+    inserted.first->second = element;
+    return element;
+}
+
+FloatingTextElement* FloatingTextCanvas::findElement(Ogre::SceneNode* node) const
+{
+    auto it = elements_.find(node);
+    return it == elements_.end() ? nullptr : it->second;
+}
+
+void FloatingTextCanvas::removeElement(Ogre::SceneNode* node)
+{
+    auto it = elements_.find(node);
+    if (it == elements_.end())
+        return;
+    delete it->second;
+    elements_.erase(it);
+}
+
+int FloatingTextCanvas::sizeStep(float distance)
+{
+    const float step = std::floor(100.0f / 9.0f - distance / 36.0f);
+    return static_cast<int>(std::min(10.0f, std::max(0.0f, step)));
+}
+
+void FloatingTextCanvas::update(Ogre::Camera* camera)
+{
+    drawList_.clear();
+    if (camera) {
+        const Ogre::Vector3 eye = camera->getDerivedPosition();
+        const Ogre::Plane plane(camera->getDerivedOrientation().zAxis(), eye);
+        const Ogre::Matrix4 viewProjection = camera->getProjectionMatrix() * camera->getViewMatrix();
+        for (auto& entry : elements_) {
+            FloatingTextElement& element = *entry.second;
+            if (!element.visible_)
+                continue;
+            const Ogre::Vector3 point = element.node_->_getDerivedPosition() + element.offset_;
+            if (plane.getSide(point) != Ogre::Plane::NEGATIVE_SIDE)
+                continue;
+            const Ogre::Vector3 screen = viewProjection * point;
+            element.projected_ = Ogre::Vector3(screen.x * 0.5f + 0.5f, 1.0f - (screen.y * 0.5f + 0.5f),
+                                               float(sizeStep(eye.distance(point))));
+            drawList_.push_back(element);
+        }
+    }
+    if (!beginFrame() || !camera || !camera->getViewport())
+        return;
+    Ogre::Viewport* viewport = camera->getViewport();
+    for (const FloatingTextElement& element : drawList_) {
+        const int sx = static_cast<int>((element.projected_.x + element.screenOffset_.x) *
+                                        float(viewport->getActualWidth()));
+        const int sy = static_cast<int>((element.projected_.y + element.screenOffset_.y) *
+                                        float(viewport->getActualHeight()));
+        const int fontSize = fontSizeOfStep(static_cast<int>(element.projected_.z));
+        const float s = atlas_->getGlyph(fontFile_, fontSize, 'x').advance_;
+        const float pen = float(sx) - float(element.text_.size()) * s * 0.5f;
+        TextCanvas::drawText(*canvas_, *atlas_, fontFile_, fontSize, element.text_, pen, sy, s,
+                             element.colour_);
+    }
+}
+
+} // namespace Wyrmhollow

@@ -1,0 +1,205 @@
+#include "components/CollisionGroups.h"
+#include "world/ObjectTypes.h"
+#include "components/NearestObjectTable.h"
+#include "components/PhysicsComponent.h"
+#include "core/GameObject.h"
+#include "core/ObjectManager.h"
+#include "tests/components/ComponentScene.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
+
+#include <gtest/gtest.h>
+
+using namespace Wyrmhollow;
+using Wyrmhollow::Testing::ComponentScene;
+
+namespace {
+
+const std::vector<std::string> Body = {"SceneNode", "Mesh", "Physics"};
+const int ZombieType = 1;
+
+// An interested object with a query ghost of the radius and a body that
+// nothing collides with.
+GameObject* watcher(ComponentScene& scene, const Ogre::Vector3& position, float radius,
+                    int type = ZombieType)
+{
+    GameObject* object = scene.prepare(position, Ogre::Vector3(0.5f));
+    object->setAttribute(AttrObjectType, type, false);
+    object->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
+    object->setAttribute(AttrQueryRadius, radius, false);
+    scene.registerTo(object, Body);
+    return object;
+}
+
+InteractionList* queue(GameObject* object)
+{
+    return object->getAttribute<InteractionList*>(AttrInteractionList);
+}
+
+// The objects of a type in an observer's table, nearest first.
+std::vector<GameObject*> nearest(GameObject* observer, int type)
+{
+    std::vector<GameObject*> found;
+    auto* table = observer->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
+    auto it = table->find(type);
+    if (it != table->end())
+        for (const auto& entry : *it->second)
+            found.push_back(entry.second);
+    return found;
+}
+
+} // namespace
+
+TEST(QueryGhosts, NeighboursInRangeAreListedAndAnnouncedOnce)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* a = watcher(scene, Ogre::Vector3(0, 0, 0), 3.0f);
+    GameObject* b = watcher(scene, Ogre::Vector3(2.5f, 0, 0), 3.0f, 16);
+    scene.frame();
+    EXPECT_EQ(nearest(a, 16), std::vector<GameObject*>{b});
+    EXPECT_EQ(nearest(b, ZombieType), std::vector<GameObject*>{a});
+    for (GameObject* observer : {a, b}) {
+        ASSERT_EQ(queue(observer)->size(), 1);
+        const Interaction* entered = queue(observer)->get(0);
+        EXPECT_EQ(entered->getAction(), "ObjectEnteredQueryRadius");
+        EXPECT_EQ(entered->getTarget(), observer);
+        EXPECT_EQ(entered->getSource(), observer == a ? b : a);
+    }
+    scene.frames(3);
+    EXPECT_EQ(queue(a)->size(), 1);
+    EXPECT_EQ(queue(b)->size(), 1);
+    EXPECT_EQ(nearest(a, 16), std::vector<GameObject*>{b});
+
+    // Leaving and coming back is announced again.
+    b->setAttribute(AttrPosition, Ogre::Vector3(20, 0, 0), true);
+    scene.frames(2);
+    EXPECT_TRUE(nearest(a, 16).empty());
+    b->setAttribute(AttrPosition, Ogre::Vector3(2, 0, 0), true);
+    scene.frames(2);
+    EXPECT_EQ(queue(a)->size(), 2);
+}
+
+TEST(QueryGhosts, OnlyTrueNeighboursAreListedNearestFirst)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* observer = watcher(scene, Ogre::Vector3(0, 0, 0), 3.0f);
+    GameObject* far = watcher(scene, Ogre::Vector3(0, 0, 2.9f), 1.0f);
+    GameObject* same = watcher(scene, Ogre::Vector3(0, 0, 0), 1.0f);        // distance 0
+    GameObject* boxOnly = watcher(scene, Ogre::Vector3(3.2f, 0, 0), 1.0f);  // spheres' boxes overlap
+    GameObject* near = watcher(scene, Ogre::Vector3(1, 0, 0), 1.0f);
+    scene.frame();
+    EXPECT_EQ(nearest(observer, ZombieType), (std::vector<GameObject*>{near, far}));
+    (void)same;
+    (void)boxOnly;
+    EXPECT_EQ(queue(observer)->size(), 2);
+}
+
+TEST(QueryGhosts, ANeighbourDeletedBetweenFramesIsDroppedWithoutBeingRead)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* observer = watcher(scene, Ogre::Vector3(0, 0, 0), 3.0f);
+    GameObject* doomed = watcher(scene, Ogre::Vector3(1, 0, 0), 3.0f);
+    scene.frame();
+    ASSERT_EQ(nearest(observer, ZombieType).size(), 1u);
+    ObjectManager::getSingleton().deleteObject(doomed->getID(), true);
+    scene.frame(); // deleted at the end of this frame
+    // A new object may take the freed memory; it must not count as known.
+    GameObject* newcomer = watcher(scene, Ogre::Vector3(-1, 0, 0), 3.0f);
+    scene.frame();
+    EXPECT_EQ(nearest(observer, ZombieType), std::vector<GameObject*>{newcomer});
+    EXPECT_EQ(queue(observer)->size(), 2);
+    EXPECT_EQ(queue(observer)->get(1)->getSource(), newcomer);
+}
+
+TEST(QueryGhosts, SwitchingInterestOnLaterBuildsTheGhost)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* observer = scene.create(Ogre::Vector3(0, 0, 0), Body);
+    observer->setAttribute(AttrObjectType, ZombieType, false);
+    watcher(scene, Ogre::Vector3(2, 0, 0), 3.0f);
+    scene.frame();
+    EXPECT_FALSE(observer->attributeExists(AttrPhysicsGhostObject));
+    observer->setAttribute(AttrIsInterestedOfNearestGameObjects, true, true);
+    scene.frames(2);
+    EXPECT_FLOAT_EQ(observer->getAttribute<float>(AttrQueryRadius), 3.0f);
+    EXPECT_EQ(nearest(observer, ZombieType).size(), 1u);
+}
+
+TEST(AvoidBeams, AWallAheadGivesThreeHitsOrderedByDistanceEveryTwentiethUpdate)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* wall = scene.prepare(Ogre::Vector3(2.5f, 0, 0), Ogre::Vector3(0.5f, 2, 3), int(COLLISION_STATIC), GroundCollisionMask);
+    scene.registerTo(wall, Body);
+
+    GameObject* walker = scene.create();
+    walker->setAttribute(AttrPosition, Ogre::Vector3(0, 1, 0), false);
+    walker->setAttribute(AttrVelocity, Ogre::Vector3(5, 0, 0), false);
+    walker->setAttribute(AttrAvoidBeamEnabled, true, false);
+    scene.registerTo(walker, {"SceneNode", "Physics"}); // no entity: no body of its own
+    auto* hits = walker->getAttribute<AvoidBeamTable*>(AttrAvoidBeamHits);
+    while (PhysicsComponent::getUpdateCounter() < 19)
+        scene.frame();
+    EXPECT_TRUE(hits->empty());
+    scene.frame(); // the 20th update
+    // Straight at the wall both side beams hit at the same distance: the
+    // first found keeps the place.
+    ASSERT_EQ(hits->size(), 2u);
+    EXPECT_NEAR(hits->begin()->first, 2.0f, 1e-3f);
+    EXPECT_NEAR(hits->begin()->second.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(hits->rbegin()->first, std::sqrt(4.0f + 0.09f), 1e-3f);
+
+    // At a slant the three hits differ, each measured from the centre.
+    walker->setAttribute(AttrVelocity, Ogre::Vector3(5, 0, 1), false);
+    scene.frames(20);
+    ASSERT_EQ(hits->size(), 3u);
+    for (const auto& hit : *hits) {
+        EXPECT_NEAR(hit.second.x, 2.0f, 1e-3f);
+        EXPECT_NEAR(hit.first, hit.second.distance(Ogre::Vector3(0, 1, 0)), 1e-3f);
+    }
+
+    // Switched off, the table goes; on again, a new empty one.
+    walker->setAttribute(AttrAvoidBeamEnabled, false, true);
+    scene.frames(2);
+    EXPECT_FALSE(walker->attributeExists(AttrAvoidBeamHits));
+    walker->setAttribute(AttrAvoidBeamEnabled, true, true);
+    scene.frames(2);
+    ASSERT_TRUE(walker->attributeExists(AttrAvoidBeamHits));
+}
+
+TEST(ProjectileSweeps, TheFirstSweepOnlyRecordsThenASegmentThroughAnEnemyHitsIt)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* enemy = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f, 1, 0.5f), int(COLLISION_ENEMYHARD), int(COLLISION_PROJECTILE));
+    scene.registerTo(enemy, Body);
+
+    GameObject* bullet = scene.create();
+    bullet->setAttribute(AttrObjectType, int(OBJECT_PROJECTILE), false);
+    bullet->setAttribute(AttrPosition, Ogre::Vector3(0, 1, 0), false); // spawned inside the enemy
+    scene.registerTo(bullet, {"SceneNode", "Physics"});
+    scene.frame();
+    EXPECT_FALSE(bullet->attributeExists(AttrCollidedObject));
+    EXPECT_EQ(bullet->getAttribute<Ogre::Vector3>(AttrProjectileLastPosition), Ogre::Vector3(0, 1, 0));
+
+    bullet->setAttribute(AttrPosition, Ogre::Vector3(-3, 1, 0), false);
+    scene.frame();
+    EXPECT_FALSE(bullet->attributeExists(AttrCollidedObject)); // from inside the box outwards
+    bullet->setAttribute(AttrPosition, Ogre::Vector3(3, 1, 0), false);
+    scene.frame();
+    ASSERT_TRUE(bullet->attributeExists(AttrCollidedObject));
+    EXPECT_EQ(bullet->getGameObject(AttrCollidedObject), enemy);
+
+    // A mask that leaves the enemy's group out passes through.
+    GameObject* blank = scene.create();
+    blank->setAttribute(AttrObjectType, int(OBJECT_PROJECTILE), false);
+    blank->setAttribute(AttrProjectileCollidesWith, int(COLLISION_STATIC), false);
+    blank->setAttribute(AttrPosition, Ogre::Vector3(-3, 1, 0), false);
+    scene.registerTo(blank, {"SceneNode", "Physics"});
+    scene.frame();
+    blank->setAttribute(AttrPosition, Ogre::Vector3(3, 1, 0), false);
+    scene.frame();
+    EXPECT_FALSE(blank->attributeExists(AttrCollidedObject));
+
+    // The hit object is read through its id: once deleted, it reads as gone.
+    ObjectManager::getSingleton().deleteObject(enemy->getID(), false);
+    EXPECT_EQ(bullet->getGameObject(AttrCollidedObject), nullptr);
+}

@@ -1,0 +1,40 @@
+#include "world/ScoreManager.h"
+
+#include <OgreRoot.h>
+
+namespace Wyrmhollow {
+
+namespace {
+
+Ogre::SceneManager* findGameSceneManager()
+{
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (!root || !root->hasSceneManager("SceneManager"))
+        return nullptr;
+    return root->getSceneManager("SceneManager");
+}
+
+} // namespace
+
+ScoreManager::ScoreManager()
+    : sceneManager_(findGameSceneManager())
+{
+}
+
+void ScoreManager::addPoints(const std::string& name, int points)
+{
+    scores_[name].points += points;
+}
+
+void ScoreManager::addKills(const std::string& name, int kills)
+{
+    scores_[name].kills += kills;
+}
+
+int ScoreManager::getPoints(const std::string& name) const
+{
+    auto found = scores_.find(name);
+    return found == scores_.end() ? 0 : found->second.points;
+}
+
+} // namespace Wyrmhollow
