@@ -1,7 +1,6 @@
 #include "components/KeyboardControlComponent.h"
 
 #include "core/Attribute.h"
-#include "core/Exceptions.h"
 #include "core/GameLoopControl.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
@@ -15,8 +14,6 @@
 #include "world/InventoryComponent.h"
 #include "world/WeaponInventory.h"
 
-#include <OISException.h>
-#include <OISInputManager.h>
 #include <OgreCamera.h>
 #include <OgreMath.h>
 #include <OgreQuaternion.h>
@@ -31,12 +28,6 @@ namespace Wyrmhollow {
 
 namespace {
 
-Ogre::RenderWindow* gameWindow()
-{
-    Ogre::Root* root = Ogre::Root::getSingletonPtr();
-    return root ? root->getAutoCreatedWindow() : nullptr;
-}
-
 bool isEnterKey(OIS::KeyCode key)
 {
     return key == OIS::KC_RETURN || key == OIS::KC_NUMPADENTER;
@@ -45,36 +36,14 @@ bool isEnterKey(OIS::KeyCode key)
 } // namespace
 
 KeyboardControlComponent::KeyboardControlComponent()
-    : GameComponent("KeyboardControl")
+    : GameComponent("KeyboardControl"), input_(OIS::OISKeyboard, "KeyboardControlComponent"),
+      keyboard_(static_cast<OIS::Keyboard*>(input_.device()))
 {
-    Ogre::RenderWindow* window = gameWindow();
-    if (!window)
-        return;
-    unsigned long handle = 0;
-    window->getCustomAttribute("WINDOW", &handle);
-    OIS::ParamList parameters;
-    parameters.insert({"WINDOW", std::to_string(handle)});
-    // Never grab the desktop's keyboard.
-    parameters.insert({"x11_keyboard_grab", "false"});
-    try {
-        inputManager_ = OIS::InputManager::createInputSystem(parameters);
-        keyboard_ = static_cast<OIS::Keyboard*>(
-            inputManager_->createInputObject(OIS::OISKeyboard, true));
+    if (keyboard_)
         keyboard_->setEventCallback(this);
-    } catch (const OIS::Exception& e) {
-        if (inputManager_)
-            OIS::InputManager::destroyInputSystem(inputManager_);
-        throwOgreException(42, e.eText, "KeyboardControlComponent");
-    }
 }
 
-KeyboardControlComponent::~KeyboardControlComponent()
-{
-    if (inputManager_) {
-        inputManager_->destroyInputObject(keyboard_);
-        OIS::InputManager::destroyInputSystem(inputManager_);
-    }
-}
+KeyboardControlComponent::~KeyboardControlComponent() = default;
 
 void KeyboardControlComponent::onObjectUnregister(GameObject* object)
 {
@@ -262,7 +231,7 @@ void KeyboardControlComponent::handleRunning(const OIS::KeyEvent& event)
         loop.setNextState(GAMESTATE_PAUSED);
         break;
     case OIS::KC_F12:
-        if (Ogre::RenderWindow* window = gameWindow()) {
+        if (Ogre::RenderWindow* window = GameWindowInput::gameWindow()) {
             const int n = static_cast<int>(Ogre::Math::RangeRandom(0, 10000));
             window->writeContentsToFile("Screenshot" + toString(n) + ".png");
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "components/GameWindowInput.h"
 #include "core/GameComponent.h"
 
 #include <OISKeyboard.h>
@@ -6,10 +7,6 @@
 
 #include <set>
 #include <string>
-
-namespace OIS {
-class InputManager;
-}
 
 namespace Wyrmhollow {
 
@@ -69,7 +66,7 @@ private:
     void handleNameInput(const OIS::KeyEvent& event);
     void handleRunning(const OIS::KeyEvent& event);
 
-    OIS::InputManager* inputManager_ = nullptr;
+    GameWindowInput input_;
     OIS::Keyboard* keyboard_ = nullptr;
     static const int NoObject = -1;
     int controlledId_ = NoObject;

@@ -4,7 +4,6 @@
 #include "components/PhysicsComponent.h"
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
-#include "core/Exceptions.h"
 #include "core/GameLoopControl.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
@@ -13,8 +12,6 @@
 #include "world/GameStates.h"
 #include "world/WeaponInventory.h"
 
-#include <OISException.h>
-#include <OISInputManager.h>
 #include <OgreCamera.h>
 #include <OgreMath.h>
 #include <OgreRay.h>
@@ -30,42 +27,20 @@
 namespace Wyrmhollow {
 
 MouseControlComponent::MouseControlComponent()
-    : GameComponent("MouseControl")
+    : GameComponent("MouseControl"), input_(OIS::OISMouse, "MouseControlComponent"),
+      mouse_(static_cast<OIS::Mouse*>(input_.device()))
 {
     sensitivity_ = static_cast<float>(SettingsStore::getSingleton().getValue<double>("MouseSensitivity"));
-    Ogre::Root* root = Ogre::Root::getSingletonPtr();
-    Ogre::RenderWindow* window = root ? root->getAutoCreatedWindow() : nullptr;
-    if (!window)
+    if (!mouse_)
         return;
-    unsigned long handle = 0;
-    window->getCustomAttribute("WINDOW", &handle);
-    OIS::ParamList parameters;
-    parameters.insert({"WINDOW", std::to_string(handle)});
-    // Never grab or hide the desktop's pointer.
-    parameters.insert({"x11_mouse_grab", "false"});
-    parameters.insert({"x11_mouse_hide", "false"});
-    parameters.insert({"x11_keyboard_grab", "false"});
-    try {
-        inputManager_ = OIS::InputManager::createInputSystem(parameters);
-        mouse_ = static_cast<OIS::Mouse*>(inputManager_->createInputObject(OIS::OISMouse, true));
-        mouse_->setEventCallback(this);
-        const OIS::MouseState& state = mouse_->getMouseState();
-        state.width = static_cast<int>(window->getWidth());
-        state.height = static_cast<int>(window->getHeight());
-    } catch (const OIS::Exception& e) {
-        if (inputManager_)
-            OIS::InputManager::destroyInputSystem(inputManager_);
-        throwOgreException(42, e.eText, "MouseControlComponent");
-    }
+    mouse_->setEventCallback(this);
+    Ogre::RenderWindow* window = GameWindowInput::gameWindow();
+    const OIS::MouseState& state = mouse_->getMouseState();
+    state.width = static_cast<int>(window->getWidth());
+    state.height = static_cast<int>(window->getHeight());
 }
 
-MouseControlComponent::~MouseControlComponent()
-{
-    if (inputManager_) {
-        inputManager_->destroyInputObject(mouse_);
-        OIS::InputManager::destroyInputSystem(inputManager_);
-    }
-}
+MouseControlComponent::~MouseControlComponent() = default;
 
 void MouseControlComponent::onObjectUnregister(GameObject* object)
 {

@@ -1,11 +1,8 @@
 #pragma once
+#include "components/GameWindowInput.h"
 #include "core/GameComponent.h"
 
 #include <OISMouse.h>
-
-namespace OIS {
-class InputManager;
-}
 
 namespace Wyrmhollow {
 
@@ -65,7 +62,7 @@ private:
     // True in the states where the controlled object's hooks are called.
     bool hooksActive() const;
 
-    OIS::InputManager* inputManager_ = nullptr;
+    GameWindowInput input_;
     OIS::Mouse* mouse_ = nullptr;
     static const int NoObject = -1;
     int controlledId_ = NoObject;

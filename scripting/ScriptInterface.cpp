@@ -6,6 +6,7 @@
 #include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
+#include "core/GameLoopControl.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 #include "world/InventoryComponent.h"
@@ -37,11 +38,13 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindCameraClasses());
     registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
+    registerScope(state, bindGameLoop());
     registerScope(state, bindItems());
     registerScope(state, bindScoreClasses());
     registerScope(state, bindSoundList());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
+    registerScope(state, bindSteering());
     registerScope(state, bindInteractions());
     registerScope(state, bindWeatherAndSpawning());
     registerScope(state, bindEntity());
@@ -72,6 +75,9 @@ void fillInstanceFields(lua_State* state)
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
     fillScoreInstanceFields(state);
+    // The loop that runs the game; nil in programs without one.
+    if (GameLoopControl* loop = GameLoopControl::get())
+        globals["GameLoop"]["instance"] = loop;
     globals["PlaylistManager"]["instance"] = &PlaylistManager::getSingleton();
 }
 

@@ -36,14 +36,16 @@ luabind::scope bindCameraClasses();         // ScriptBindingsComponents.cpp
 luabind::scope bindSceneNode();             // ScriptBindingsComponents.cpp
 void fillComponentInstanceFields(lua_State* state); // ScriptBindingsComponents.cpp
 luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
+luabind::scope bindSteering();              // ScriptBindingsSteering.cpp
 luabind::scope bindMusicClasses();          // ScriptBindingsAudio.cpp
 luabind::scope bindSoundList();             // ScriptBindingsAudio.cpp
 luabind::scope bindAudioComponent();        // ScriptBindingsAudio.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
-luabind::scope bindKeyboardControl();       // ScriptBindingsInput.cpp
-luabind::scope bindMouseControl();          // ScriptBindingsInput.cpp
+luabind::scope bindGameLoop();              // ScriptBindingsGameLoop.cpp
+luabind::scope bindKeyboardControl();       // ScriptBindingsGameLoop.cpp
+luabind::scope bindMouseControl();          // ScriptBindingsGameLoop.cpp
 luabind::scope bindScoreGlobals();          // ScriptBindingsScore.cpp
 luabind::scope bindScoreClasses();          // ScriptBindingsScore.cpp
 void fillScoreInstanceFields(lua_State* state); // ScriptBindingsScore.cpp
