@@ -13,6 +13,7 @@
 #include "world/WeaponInventory.h"
 
 #include <OgreCamera.h>
+#include <OgreException.h>
 #include <OgreMath.h>
 #include <OgreRay.h>
 #include <OgreRenderWindow.h>
@@ -30,9 +31,13 @@ MouseControlComponent::MouseControlComponent()
     : GameComponent("MouseControl"), input_(OIS::OISMouse, "MouseControlComponent"),
       mouse_(static_cast<OIS::Mouse*>(input_.device()))
 {
-    sensitivity_ = static_cast<float>(SettingsStore::getSingleton().getValue<double>("MouseSensitivity"));
     if (!mouse_)
         return;
+    // Programs that load no settings keep the sensitivity 1.
+    try {
+        sensitivity_ = static_cast<float>(SettingsStore::getSingleton().getValue<double>("MouseSensitivity"));
+    } catch (const Ogre::Exception&) {
+    }
     mouse_->setEventCallback(this);
     Ogre::RenderWindow* window = GameWindowInput::gameWindow();
     const OIS::MouseState& state = mouse_->getMouseState();

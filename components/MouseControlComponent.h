@@ -22,7 +22,8 @@ class MouseControlComponent : public GameComponent, public OIS::MouseListener
 public:
     // Opens a buffered OIS mouse on the game window over the window's size.
     // An OIS failure is thrown as Ogre's exception number 42 with the OIS
-    // text, source "MouseControlComponent".
+    // text, source "MouseControlComponent". With the mouse, the sensitivity
+    // is the setting "MouseSensitivity" (1 while the settings hold none).
     MouseControlComponent();
     ~MouseControlComponent() override;
 
