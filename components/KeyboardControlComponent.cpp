@@ -47,21 +47,12 @@ KeyboardControlComponent::~KeyboardControlComponent() = default;
 
 void KeyboardControlComponent::onObjectUnregister(GameObject* object)
 {
-    if (object->getID() == controlledId_)
-        controlledId_ = NoObject;
+    controlled_.forget(object);
 }
 
 void KeyboardControlComponent::setControlledGameObject(int id)
 {
-    GameObject* object = ObjectManager::getSingleton().getObject(id);
-    controlledId_ = object ? id : NoObject;
-}
-
-GameObject* KeyboardControlComponent::getControlledGameObject() const
-{
-    if (controlledId_ == NoObject || !ObjectManager::getSingletonPtr())
-        return nullptr;
-    return ObjectManager::getSingleton().findObject(controlledId_);
+    controlled_.set(id);
 }
 
 bool KeyboardControlComponent::isKeyDown(OIS::KeyCode key) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "components/ControlledObject.h"
 #include "components/GameWindowInput.h"
 #include "core/GameComponent.h"
 
@@ -38,7 +39,7 @@ public:
     // for an id not in use). It is kept by id: once it is unregistered or
     // destroyed there is no controlled object.
     void setControlledGameObject(int id);
-    GameObject* getControlledGameObject() const;
+    GameObject* getControlledGameObject() const { return controlled_.get(); }
 
     // The animation state asked for by an unturned walking direction: a
     // sideways step wins over forward and backward, then "Idle".
@@ -68,8 +69,7 @@ private:
 
     GameWindowInput input_;
     OIS::Keyboard* keyboard_ = nullptr;
-    static const int NoObject = -1;
-    int controlledId_ = NoObject;
+    ControlledObject controlled_;
     std::set<OIS::KeyCode> injectedHeld_;
 };
 

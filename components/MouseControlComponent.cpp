@@ -49,21 +49,12 @@ MouseControlComponent::~MouseControlComponent() = default;
 
 void MouseControlComponent::onObjectUnregister(GameObject* object)
 {
-    if (object->getID() == controlledId_)
-        controlledId_ = NoObject;
+    controlled_.forget(object);
 }
 
 void MouseControlComponent::setControlledGameObject(int id)
 {
-    GameObject* object = ObjectManager::getSingleton().getObject(id);
-    controlledId_ = object ? id : NoObject;
-}
-
-GameObject* MouseControlComponent::getControlledGameObject() const
-{
-    if (controlledId_ == NoObject || !ObjectManager::getSingletonPtr())
-        return nullptr;
-    return ObjectManager::getSingleton().findObject(controlledId_);
+    controlled_.set(id);
 }
 
 const OIS::MouseState& MouseControlComponent::mouseState() const

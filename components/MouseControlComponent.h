@@ -1,4 +1,5 @@
 #pragma once
+#include "components/ControlledObject.h"
 #include "components/GameWindowInput.h"
 #include "core/GameComponent.h"
 
@@ -33,7 +34,7 @@ public:
 
     // As the keyboard's: kept by id, none once unregistered or destroyed.
     void setControlledGameObject(int id);
-    GameObject* getControlledGameObject() const;
+    GameObject* getControlledGameObject() const { return controlled_.get(); }
 
     // The object under the pointer: the ray from the controlled object's
     // camera through the pointer, tested by physics over 1000 units. Null
@@ -65,8 +66,7 @@ private:
 
     GameWindowInput input_;
     OIS::Mouse* mouse_ = nullptr;
-    static const int NoObject = -1;
-    int controlledId_ = NoObject;
+    ControlledObject controlled_;
     float sensitivity_ = 1.0f;
     OIS::MouseState injectedState_;
 };

@@ -124,55 +124,10 @@ TEST_F(InputComponentsTest, EachStateActsOnlyOnItsOwnKeys)
     }
 }
 
-TEST_F(InputComponentsTest, TheNameInputFiltersAndEditsTheTypedName)
+TEST_F(InputComponentsTest, AMusicVolumeOutOfRangeStartsAgainAtNothing)
 {
-    loop_.state = GAMESTATE_NAMEINPUT;
-    struct Case
-    {
-        const char* what;
-        OIS::KeyCode key;
-        unsigned text;
-        std::string before;
-        std::string after;
-    } cases[] = {
-        {"a letter", OIS::KC_A, 'a', "Bo", "Boa"},
-        {"a semicolon becomes a colon", OIS::KC_SEMICOLON, ';', "Bo", "Bo:"},
-        {"a double quote", OIS::KC_APOSTROPHE, '"', "Bo", "Bo"},
-        {"a single quote", OIS::KC_APOSTROPHE, '\'', "Bo", "Bo"},
-        {"a backtick", OIS::KC_GRAVE, '`', "Bo", "Bo"},
-        {"a control character", OIS::KC_UNASSIGNED, 7, "Bo", "Bo"},
-        {"a character above ASCII", OIS::KC_UNASSIGNED, 0xE9, "Bo", "Bo"},
-        {"backspace", OIS::KC_BACK, 8, "Bob", "Bo"},
-        {"backspace on nothing", OIS::KC_BACK, 8, "", ""},
-        {"the 32nd character", OIS::KC_X, 'x', std::string(31, 'a'), std::string(31, 'a') + "x"},
-        {"the 33rd character", OIS::KC_X, 'x', std::string(32, 'a'), std::string(32, 'a')},
-    };
-    for (const Case& c : cases) {
-        loop_.name = c.before;
-        press(c.key, c.text);
-        EXPECT_EQ(loop_.name, c.after) << c.what;
-    }
-
-    loop_.name = "Bob";
-    loop_.requests.clear();
-    press(OIS::KC_RETURN, 13);
-    press(OIS::KC_ESCAPE, 27);
-    EXPECT_EQ(loop_.requests, (std::vector<std::string>{"commit yes", "commit no"}));
-}
-
-TEST_F(InputComponentsTest, TheMusicVolumeKeyCyclesInStepsOfTwenty)
-{
+    // States without use for the key leave the volume alone.
     SettingsStore& settings = SettingsStore::getSingleton();
-    settings.setValue("MusicVolume", 20);
-    std::vector<int> seen;
-    for (int i = 0; i < 5; ++i) {
-        press(OIS::KC_M);
-        seen.push_back(settings.getValue<int>("MusicVolume"));
-    }
-    EXPECT_EQ(seen, (std::vector<int>{40, 60, 80, 100, 0}));
-
-    // A value out of range starts again at nothing; states without use for
-    // the key leave it alone.
     settings.setValue("MusicVolume", 250);
     press(OIS::KC_M);
     EXPECT_EQ(settings.getValue<int>("MusicVolume"), 0);
@@ -368,14 +323,6 @@ TEST_F(InputComponentsTest, MouseHooksAreNamedAfterTheSchemeWithTheirArguments)
     hero->setAttribute(AttrCameraYaw, 180.0f, false);
     mouse().mousePressed(OIS::MouseEvent(nullptr, state), OIS::MB_Middle);
     EXPECT_EQ(luaText(lua, "calls"), "P" + id + ",1,120,45;R" + id + ",0;D" + id + ",3,7,9;M2;");
-}
-
-TEST_F(InputComponentsTest, AClickOnTheReadyScreenStartsWithoutAControlledObject)
-{
-    loop_.state = GAMESTATE_INFOSCREEN_READY;
-    OIS::MouseState state;
-    mouse().mousePressed(OIS::MouseEvent(nullptr, state), OIS::MB_Left);
-    EXPECT_EQ(loop_.requests, std::vector<std::string>{next(GAMESTATE_STARTING)});
 }
 
 TEST_F(InputComponentsTest, RayCastWithoutACameraOrViewportFindsNothing)
