@@ -12,6 +12,9 @@
 #include "tests/support/HeadlessOgre.h"
 #include "tests/input/RecordingLoop.h"
 #include "tests/support/LuaSnippets.h"
+#include "tests/world/ItemTestObjects.h"
+#include "world/BulletTypes.h"
+#include "world/WeaponInventory.h"
 #include "world/GameStates.h"
 
 #include <OISKeyboard.h>
@@ -21,6 +24,8 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -201,6 +206,37 @@ TEST_F(InputComponentsTest, TheFreeCameraMovesByTheHeldKeysWithTheLaterKeyWinnin
     frame(0.5f);
     EXPECT_TRUE(camera->getDerivedPosition().positionEquals(Ogre::Vector3(5, 0, 5), 1e-4f))
         << camera->getDerivedPosition();
+}
+
+TEST_F(InputComponentsTest, WeaponKeysChooseTheControlledObjectsWeapons)
+{
+    loop_.state = GAMESTATE_RUNNING;
+    press(OIS::KC_E); // nothing controlled: nothing happens
+    GameObject* hero = controlledObject("Character", "Character");
+    press(OIS::KC_E); // no weapon inventory: nothing happens
+    auto weapons = std::make_unique<WeaponInventory>();
+    weapons->setOwner(hero);
+    hero->setAttribute(AttrWeaponInventory, weapons.get(), false);
+    ASSERT_TRUE(weapons->pickupWeapon(makeWeapon("Shotgun", BULLET_SHELL, 2, 2)));
+    ASSERT_TRUE(weapons->pickupWeapon(makeWeapon("Pistol 9mm", BULLET_9MM, 12, 12)));
+    const int first = weapons->getCurrentSlot();
+
+    press(OIS::KC_8);
+    EXPECT_EQ(weapons->getCurrentSlot(), first);
+    press(OIS::KC_E);
+    const int second = weapons->getCurrentSlot();
+    EXPECT_NE(second, first);
+    press(OIS::KC_Q);
+    EXPECT_EQ(weapons->getCurrentSlot(), first);
+    press(static_cast<OIS::KeyCode>(OIS::KC_1 + second));
+    EXPECT_EQ(weapons->getCurrentSlot(), second);
+
+    // Out of play the keys choose nothing.
+    loop_.state = GAMESTATE_PAUSED;
+    press(static_cast<OIS::KeyCode>(OIS::KC_1 + first));
+    EXPECT_EQ(weapons->getCurrentSlot(), second);
+    hero->removeAttribute(AttrWeaponInventory);
+    weapons.reset();
 }
 
 TEST_F(InputComponentsTest, TabSwitchesBetweenTheTwoCameraViews)
