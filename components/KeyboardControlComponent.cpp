@@ -57,7 +57,7 @@ void KeyboardControlComponent::setControlledGameObject(int id)
 
 bool KeyboardControlComponent::isKeyDown(OIS::KeyCode key) const
 {
-    return keyboard_ ? keyboard_->isKeyDown(key) : injectedHeld_.count(key) > 0;
+    return (keyboard_ && keyboard_->isKeyDown(key)) || injectedHeld_.count(key) > 0;
 }
 
 void KeyboardControlComponent::injectKeyHeld(OIS::KeyCode key, bool held)

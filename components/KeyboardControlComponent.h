@@ -49,7 +49,8 @@ public:
     bool keyPressed(const OIS::KeyEvent& event) override;
     bool keyReleased(const OIS::KeyEvent&) override { return true; }
 
-    // Without a keyboard device, the keys held are the ones injected here.
+    // Keys held as if pressed on the keyboard (for tests and programs
+    // without a keyboard device).
     void injectKeyHeld(OIS::KeyCode key, bool held);
 
 private:

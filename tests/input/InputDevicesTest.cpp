@@ -1,17 +1,23 @@
 // The keyboard and mouse components on a real window: keys and clicks made
 // with xdotool reach them through their OIS devices.
+#include "components/CameraComponent.h"
 #include "components/KeyboardControlComponent.h"
 #include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
 #include "core/NotificationService.h"
+#include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
+#include "graphics/DeferredShadingSystem.h"
 #include "tests/input/RecordingLoop.h"
 #include "tests/support/WindowedOgre.h"
 
 #include <OgreFrameListener.h>
 #include <OgreDataStream.h>
+#include <OgreCamera.h>
 #include <OgreImage.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <OgreRenderWindow.h>
 #include <OgreViewport.h>
 #include <gtest/gtest.h>
@@ -34,7 +40,8 @@ protected:
     InputDevicesTest()
     {
         SettingsStore::getSingleton().read("no-settings-here.cfg");
-        ComponentManager::createSingleton({new KeyboardControlComponent(), new MouseControlComponent()});
+        ComponentManager::createSingleton(
+            {new KeyboardControlComponent(), new CameraComponent(), new MouseControlComponent()});
         ogre_.window()->getCustomAttribute("WINDOW", &windowId_);
     }
     ~InputDevicesTest() override
@@ -42,6 +49,7 @@ protected:
         ObjectManager::destroySingleton();
         ComponentManager::destroySingleton();
         NotificationService::destroySingleton();
+        DeferredShadingSystem::destroySingleton();
     }
 
     static void xdotool(const std::string& arguments)
@@ -117,4 +125,30 @@ TEST_F(InputDevicesTest, F12SavesTheWindowAsAPicture)
     const Ogre::ColourValue colour = picture.getColourAt(160, 120, 0);
     EXPECT_NEAR(colour.r, 1.0f, 0.02f);
     EXPECT_NEAR(colour.g, 0.0f, 0.02f);
+}
+
+TEST_F(InputDevicesTest, TheActiveCameraYawTurnsTheHeroDirection)
+{
+    Ogre::Camera* camera = ogre_.camera();
+    Ogre::SceneNode* node = ogre_.sceneManager()->getRootSceneNode()->createChildSceneNode();
+    camera->detachFromParent();
+    node->attachObject(camera);
+    node->yaw(Ogre::Degree(90));
+    ogre_.addCoreMedia();
+    ComponentManager::getSingleton().findComponent<CameraComponent>("Camera")->setActiveCamera(camera);
+
+    GameObject* hero = ObjectManager::getSingleton().createObject();
+    hero->setAttribute(AttrKeyboardControlScheme, std::string("Character"), false);
+    ObjectManager::getSingleton().registerToComponents(hero, {"KeyboardControl"});
+    auto* keyboard = ComponentManager::getSingleton().findComponent<KeyboardControlComponent>("KeyboardControl");
+    keyboard->setControlledGameObject(hero->getID());
+    loop_.state = GAMESTATE_RUNNING;
+    keyboard->injectKeyHeld(OIS::KC_W, true);
+    keyboard->update(Ogre::FrameEvent{});
+
+    // Forward (-z) turned 90 degrees to the left is -x.
+    const Ogre::Vector3 velocity = hero->getAttribute<Ogre::Vector3>(AttrVelocity);
+    EXPECT_NEAR(velocity.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(velocity.z, 0.0f, 1e-4f);
+    EXPECT_EQ(hero->getAttribute<int>(AttrTargetSpeed), 2);
 }
