@@ -7,6 +7,7 @@
 #include "world/HighScoreListener.h"
 #include "world/HighScoreServerAddress.h"
 #include "world/ScoreManager.h"
+#include "world/WorldManager.h"
 
 #include <OgreFrameListener.h>
 
@@ -34,6 +35,13 @@ std::string textSetting(const std::string& name, const std::string& fallback)
 std::string playerNameSetting()
 {
     return textSetting("PlayerName", "Default");
+}
+
+// The world clock's milliseconds since the game started; 0 without a world.
+std::int64_t worldTimeSinceStart()
+{
+    WorldManager* world = WorldManager::getSingletonPtr();
+    return world ? static_cast<std::int64_t>(world->getTimeSinceStart()) : 0;
 }
 
 } // namespace
@@ -150,7 +158,7 @@ void HighScoreComponent::postSubmissions()
     playerName_ = playerNameSetting();
     Job job = newJob(1);
     const int points = ScoreManager::getSingleton().getPoints(playerName_);
-    const std::int64_t survivalTime = survivalTime_ ? survivalTime_() : 0;
+    const std::int64_t survivalTime = survivalTime_ ? survivalTime_() : worldTimeSinceStart();
     for (GameObject* object : getRegisteredObjects()) {
         job.pending[object->getID()] = PendingScore{points, playerName_, survivalTime};
         object->setAttribute(AttrSaveScore, false, false);

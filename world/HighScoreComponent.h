@@ -64,8 +64,9 @@ public:
 
     // Who shows the server texts (the game loop); null for nobody.
     void setListener(HighScoreListener* listener) { listener_ = listener; }
-    // The survival time submitted with the scores (the world clock's time
-    // since the game started); none gives 0.
+    // Replaces the source of the survival time submitted with the scores;
+    // by default the world clock's time since the game started (0 while no
+    // WorldManager exists).
     void setSurvivalTimeSource(std::function<std::int64_t()> source);
 
     // Time limits of each transfer and the pause before a failed version

@@ -5,10 +5,12 @@
 #include "scripting/ScriptManager.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/HighScoreTestServer.h"
+#include "tests/support/WorldFixture.h"
 #include "world/HighScoreComponent.h"
 #include "world/HighScoreListener.h"
 #include "world/HighScoreServerAddress.h"
 #include "world/ScoreManager.h"
+#include "world/WorldManager.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -291,4 +293,25 @@ TEST_F(HighScoreComponentTest, DestructionDuringAHungTransferReturns)
         EXPECT_TRUE(silent.waitForClosedHeldConnections(1)) << kind;
         ObjectManager::destroySingleton();
     }
+}
+
+TEST(HighScoreSurvivalTime, TheWorldClockTimeSinceTheStartIsSubmitted)
+{
+    Testing::WorldFixture fixture;
+    fixture.world().start(0, 21, 0, 0);
+    fixture.frame(1.0f); // twenty world minutes
+    HighScoreTestServer server;
+    setHighScoreServerAddress(server.address());
+    {
+        HighScoreComponent component;
+        component.setRequest(1);
+        component.registerObject(ObjectManager::getSingleton().createObject());
+        component.submitNow();
+        component.runUpdate(Ogre::FrameEvent{});
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    EXPECT_EQ(server.requests().at(0).fields.at("survivalTime"), "1200000");
+    setHighScoreServerAddress("");
+    ObjectManager::destroySingleton();
+    ScoreManager::destroySingleton();
 }
