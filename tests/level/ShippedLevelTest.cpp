@@ -1,3 +1,4 @@
+#include "PlatformConfig.h"
 // The suburb level as shipped, and damaged copies of its files.
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
@@ -103,7 +104,7 @@ TEST(ShippedLevel, TruncatedAndMutatedCopiesEndWithAnErrorOrLoad)
             } catch (const Ogre::Exception& e) {
                 EXPECT_FALSE(e.getDescription().empty());
             }
-            ObjectManager::destroySingleton();
+            ObjectManager::getSingleton().deleteAllObjects();
         }
     }
 }

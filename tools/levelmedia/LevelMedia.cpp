@@ -33,7 +33,7 @@ std::string triple(float x, float y, float z)
 
 void writeMesh(const Mesh& mesh, const std::string& folder)
 {
-    std::ofstream out(folder + "/" + mesh.name + ".mesh.xml");
+    std::ofstream out(folder + "/" + mesh.name + ".xml");
     const std::size_t boxes = mesh.boxes.size();
     out << "<mesh>\n <submeshes>\n  <submesh material=\"" << mesh.material
         << "\" usesharedvertices=\"false\" use32bitindexes=\"false\" operationtype=\"triangle_list\">\n"
