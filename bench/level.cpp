@@ -62,6 +62,13 @@ std::string generatedLevel(int nodes)
     return text + "</nodes></scene>\n";
 }
 
+std::size_t materialCount()
+{
+    Ogre::ResourceManager::ResourceMapIterator materials =
+        Ogre::MaterialManager::getSingleton().getResourceIterator();
+    return static_cast<std::size_t>(std::distance(materials.begin(), materials.end()));
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -116,8 +123,7 @@ int main()
         LevelLoader().load("suburb.xml", "suburb_content.xml");
         std::printf("restart %d: %zu objects, %zu materials, %zu scene nodes\n", restart,
                     ObjectManager::getSingleton().getObjectIds().size(),
-                    static_cast<std::size_t>(Ogre::MaterialManager::getSingleton().getResourceIterator().end() -
-                                             Ogre::MaterialManager::getSingleton().getResourceIterator().begin()),
+                    materialCount(),
                     ogre.sceneManager()->getRootSceneNode()->numChildren());
         ObjectManager::getSingleton().deleteAllObjects();
     }
