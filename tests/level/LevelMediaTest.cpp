@@ -6,7 +6,9 @@
 
 #include <OgreEntity.h>
 #include <OgreMesh.h>
+#include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSubMesh.h>
 
@@ -38,6 +40,10 @@ TEST(LevelMedia, EveryMeshOfTheSuburbIsShippedAndLoads)
 {
     Testing::HeadlessOgre ogre;
     ogre.addResourceLocation(std::string(WH_RUN_DIR) + "/Core.dll", "Zip", "Kestrun");
+    // The level's own materials (the other scripts need GPU programs).
+    Ogre::DataStreamPtr materialScript =
+        Ogre::ResourceGroupManager::getSingleton().openResource("Suburb.material", "Kestrun");
+    Ogre::MaterialManager::getSingleton().parseScript(materialScript, "Kestrun");
     std::set<std::string> meshes = meshFilesOf("suburb_content.xml");
     for (const std::string& levelMesh : meshFilesOf("suburb.xml"))
         if (levelMesh.find('.') == levelMesh.rfind('.')) // copies point at their original
@@ -52,14 +58,13 @@ TEST(LevelMedia, EveryMeshOfTheSuburbIsShippedAndLoads)
         EXPECT_EQ(mesh->getSubMesh(0)->getMaterialName().rfind("Suburb/", 0), 0u);
     }
     // Each house has its layout companion and a see-through twin of its material.
-    std::ifstream in(std::string(WH_SOURCE_DIR) + "/media/core/Suburb.material");
-    const std::string materials((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const char* house : {"house_a", "house_b"}) {
         EXPECT_TRUE(meshes.count(std::string(house) + "_plot.mesh")) << house;
         const std::string material =
             Ogre::MeshManager::getSingleton().load(std::string(house) + ".mesh", "Kestrun")
                 ->getSubMesh(0)->getMaterialName();
-        EXPECT_NE(materials.find("material " + material + "_transparent\n"), std::string::npos)
+        EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists(material + "_transparent",
+                                                                         "Kestrun"))
             << material;
     }
 }
