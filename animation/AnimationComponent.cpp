@@ -2,6 +2,7 @@
 
 #include "animation/AnimationStateParser.h"
 #include "animation/BlendManager.h"
+#include "components/MeshComponent.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 
@@ -15,19 +16,24 @@ AnimationComponent::AnimationComponent()
     : GameComponent("Animation")
 {
     Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
-    if (!resources.resourceGroupExists("Kestrun"))
-        return;
+    Ogre::StringVectorPtr files = resources.resourceGroupExists("Kestrun")
+                                      ? resources.findResourceNames("Kestrun", "*_anim.xml")
+                                      : Ogre::StringVectorPtr(new Ogre::StringVector());
     AnimationStateParser parser;
-    Ogre::StringVectorPtr files = resources.findResourceNames("Kestrun", "*_anim.xml");
     for (const std::string& file : *files) {
         std::map<std::string, ActorDefinition> actors;
         parser.load(file, actors);
         for (auto& entry : actors)
             actors_.emplace(entry.first, std::move(entry.second)); // the first file wins
     }
+    // Last: a constructor that throws leaves no listener behind.
+    MeshComponent::addEntityListener(this);
 }
 
-AnimationComponent::~AnimationComponent() = default;
+AnimationComponent::~AnimationComponent()
+{
+    MeshComponent::removeEntityListener(this);
+}
 
 void AnimationComponent::onObjectRegister(GameObject* object)
 {
@@ -49,12 +55,16 @@ void AnimationComponent::update(const Ogre::FrameEvent& evt)
     }
 }
 
-void AnimationComponent::rebuildBlendManager(GameObject* object)
+void AnimationComponent::entityDestroying(GameObject* object, Ogre::Entity*)
 {
-    if (!object || !holdsObjectId(object->getID()))
-        return;
-    deleteBlendManager(object);
-    createBlendManager(object);
+    if (object && holdsObjectId(object->getID()))
+        deleteBlendManager(object);
+}
+
+void AnimationComponent::entityCreated(GameObject* object, Ogre::Entity*)
+{
+    if (object && holdsObjectId(object->getID()))
+        createBlendManager(object);
 }
 
 const ActorDefinition* AnimationComponent::findActor(const std::string& skeletonName) const

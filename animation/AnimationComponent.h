@@ -1,5 +1,6 @@
 #pragma once
 #include "animation/ActorDefinition.h"
+#include "components/EntityListener.h"
 #include "core/GameComponent.h"
 
 #include <map>
@@ -13,7 +14,10 @@ namespace Wyrmhollow {
 // entity's skeleton under AttrAnimationBlendManager, and advances them once
 // a frame. An object's entity (AttrEntity) is required at registration; an
 // entity without skeleton gets no blend manager (a program-log line says so).
-class AnimationComponent : public GameComponent
+// When the mesh component replaces an object's entity, the old blend manager
+// goes before the old entity does and a new one is made for the new entity,
+// in the same frame (the states that played end).
+class AnimationComponent : public GameComponent, public EntityListener
 {
 public:
     AnimationComponent();
@@ -24,12 +28,9 @@ public:
     // Objects without AttrEntity are skipped.
     void update(const Ogre::FrameEvent& evt) override;
 
-    // For the code that replaces an object's entity: call after the new
-    // entity is stored under AttrEntity and before the old one is destroyed.
-    // The old blend manager goes (its states end) and the object gets a new
-    // one for the new entity, in the same frame. Objects not registered here
-    // are left alone.
-    void rebuildBlendManager(GameObject* object);
+    // From the mesh component; objects not registered here are left alone.
+    void entityDestroying(GameObject* object, Ogre::Entity* entity) override;
+    void entityCreated(GameObject* object, Ogre::Entity* entity) override;
 
     // The actor read for a skeleton name, or null.
     const ActorDefinition* findActor(const std::string& skeletonName) const;

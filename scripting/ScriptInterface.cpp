@@ -2,8 +2,11 @@
 
 #include "ai/PathManager.h"
 #include "components/AudioComponent.h"
+#include "components/KeyboardControlComponent.h"
+#include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
+#include "core/GameLoopControl.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
 #include "world/InventoryComponent.h"
@@ -35,6 +38,7 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindCameraClasses());
     registerScope(state, bindInventoryComponent());
     registerScope(state, bindPathManager());
+    registerScope(state, bindGameLoop());
     registerScope(state, bindItems());
     registerScope(state, bindScoreClasses());
     registerScope(state, bindSoundList());
@@ -45,6 +49,8 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindEntity());
     registerScope(state, bindSceneNode());
     registerScope(state, bindAudioComponent());
+    registerScope(state, bindKeyboardControl());
+    registerScope(state, bindMouseControl());
     registerScope(state, bindColourValue());
     registerScope(state, bindVectors());
 }
@@ -57,6 +63,10 @@ void fillInstanceFields(lua_State* state)
     fillComponentInstanceFields(state);
     luabind::object globals = luabind::globals(state);
     const ComponentManager& components = ComponentManager::getSingleton();
+    globals["KeyboardControlComponent"]["instance"] =
+        components.findComponent<KeyboardControlComponent>("KeyboardControl");
+    globals["MouseControlComponent"]["instance"] =
+        components.findComponent<MouseControlComponent>("MouseControl");
     globals["InventoryComponent"]["instance"] = components.findComponent<InventoryComponent>("Inventory");
     globals["AudioComponent"]["instance"] = components.findComponent<AudioComponent>("Audio");
     globals["ObjectManager"]["instance"] = &ObjectManager::getSingleton();
@@ -64,6 +74,9 @@ void fillInstanceFields(lua_State* state)
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
     fillScoreInstanceFields(state);
+    // The loop that runs the game; nil in programs without one.
+    if (GameLoopControl* loop = GameLoopControl::get())
+        globals["GameLoop"]["instance"] = loop;
     globals["PlaylistManager"]["instance"] = &PlaylistManager::getSingleton();
 }
 

@@ -42,6 +42,9 @@ luabind::scope bindAudioComponent();        // ScriptBindingsAudio.cpp
 luabind::scope bindStdString();             // ScriptBindingsContainers.cpp
 luabind::scope bindStringVector();          // ScriptBindingsContainers.cpp
 void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
+luabind::scope bindGameLoop();              // ScriptBindingsGameLoop.cpp
+luabind::scope bindKeyboardControl();       // ScriptBindingsGameLoop.cpp
+luabind::scope bindMouseControl();          // ScriptBindingsGameLoop.cpp
 luabind::scope bindScoreGlobals();          // ScriptBindingsScore.cpp
 luabind::scope bindScoreClasses();          // ScriptBindingsScore.cpp
 void fillScoreInstanceFields(lua_State* state); // ScriptBindingsScore.cpp

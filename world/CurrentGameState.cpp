@@ -1,5 +1,6 @@
 #include "world/CurrentGameState.h"
 
+#include "core/GameLoopControl.h"
 #include "world/GameStates.h"
 
 namespace Wyrmhollow {
@@ -8,8 +9,11 @@ namespace {
 int currentState = GAMESTATE_MAINMENU;
 }
 
+// While a game loop runs, its own state is the current one.
 int CurrentGameState::get()
 {
+    if (const GameLoopControl* loop = GameLoopControl::get())
+        return loop->getCurrentState();
     return currentState;
 }
 

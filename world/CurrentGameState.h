@@ -3,9 +3,9 @@
 namespace Wyrmhollow {
 
 // The state whose per-frame work the game loop runs, for the code that
-// behaves differently in play, in pause and in the menus. The game loop
-// writes it whenever it enters a state; before any loop has entered one it
-// reads GAMESTATE_MAINMENU.
+// behaves differently in play, in pause and in the menus. While a game loop
+// exists (GameLoopControl) its current state is read; otherwise the state
+// last set, GAMESTATE_MAINMENU at first.
 class CurrentGameState
 {
 public:

@@ -3,9 +3,9 @@
 #include "core/Constants.h"
 #include "core/Md5Digest.h"
 #include "core/SettingsStore.h"
+#include "core/game/GameLoop.h"
 #include "core/game/GameWiring.h"
 #include "core/game/OgreApplication.h"
-#include "core/game/PreviewLoop.h"
 #include "platform/ErrorBox.h"
 
 #include <OgreException.h>
@@ -30,9 +30,10 @@ void loadSettings()
 
 void runGameLoop()
 {
-    // Until the game loop exists: show the window for a few seconds.
-    PreviewLoop preview;
-    preview.run();
+    GameLoop& loop = GameLoop::getSingleton();
+    loop.init();
+    loop.run();
+    GameLoop::destroySingleton();
 }
 
 int runStartup()

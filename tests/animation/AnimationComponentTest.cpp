@@ -3,6 +3,7 @@
 #include "animation/AnimationNode.h"
 #include "animation/AnimationStateParser.h"
 #include "animation/BlendManager.h"
+#include "components/MeshComponent.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "platform/XmlError.h"
@@ -156,33 +157,42 @@ TEST_F(AnimationComponentTest, ObjectsThatLostTheirEntityAreSkippedOthersStillAd
 TEST_F(AnimationComponentTest, ARebuiltEntityGetsItsBlendManagerRebuiltInTheSameFrame)
 {
     addShippedMedia();
+    MeshComponent meshes;
     AnimationComponent component;
-    Ogre::SceneManager* sm = ogre.sceneManager();
-    GameObject* zombie = objectWith(entityOf("zombie.mesh", "Old"));
+    GameObject* zombie = ObjectManager::getSingleton().createObject();
+    zombie->setAttribute(AttrSceneNode, ogre.sceneManager()->getRootSceneNode()->createChildSceneNode(), false);
+    zombie->setAttribute(AttrMeshName, std::string("zombie.mesh"), false);
+    meshes.registerObject(zombie);
     component.registerObject(zombie);
     blendManagerOf(zombie)->setAnimationState("Walk");
     component.runUpdate(frameOf(0.1f));
 
-    // What the mesh component does when the mesh changes: new entity first,
-    // then the seam, then the old entity goes.
-    Ogre::Entity* old = zombie->getAttribute<Ogre::Entity*>(AttrEntity);
-    Ogre::Entity* rebuilt = entityOf("hero.mesh", "New");
-    zombie->setAttribute(AttrEntity, rebuilt, true);
-    component.rebuildBlendManager(zombie);
-    sm->destroyEntity(old);
-
+    // A new mesh: the mesh component destroys the old entity and makes a new
+    // one; the animation component runs later in the same frame.
+    zombie->setAttribute(AttrMeshName, std::string("hero.mesh"), false);
+    meshes.createEntity(zombie);
+    Ogre::Entity* rebuilt = zombie->getAttribute<Ogre::Entity*>(AttrEntity);
+    ASSERT_EQ(rebuilt->getMesh()->getName(), "hero.mesh");
     BlendManager* blend = blendManagerOf(zombie);
     EXPECT_EQ(blend->getEntity(), rebuilt);
     EXPECT_TRUE(blend->getActiveStateNames().empty());
+    component.runUpdate(frameOf(0.1f));
     blend->setAnimationState("Run"); // the hero's states now
     component.runUpdate(frameOf(0.1f));
     EXPECT_FLOAT_EQ(rebuilt->getAnimationState("Run")->getTimePosition(), 0.1f);
 
-    // An object the component does not hold is left alone.
-    GameObject* other = objectWith(entityOf("hero.mesh", "Other"));
-    component.rebuildBlendManager(other);
+    // An object the animation component does not hold is left alone.
+    GameObject* other = ObjectManager::getSingleton().createObject();
+    other->setAttribute(AttrSceneNode, ogre.sceneManager()->getRootSceneNode()->createChildSceneNode(), false);
+    other->setAttribute(AttrMeshName, std::string("zombie.mesh"), false);
+    meshes.registerObject(other);
+    other->setAttribute(AttrMeshName, std::string("hero.mesh"), false);
+    meshes.createEntity(other);
     EXPECT_FALSE(other->attributeExists(AttrAnimationBlendManager));
+
     component.unregisterObject(zombie);
+    meshes.unregisterObject(zombie);
+    meshes.unregisterObject(other);
 }
 
 TEST_F(AnimationComponentTest, TheFirstFileReadWinsAndABadFileIsNamed)

@@ -3,7 +3,7 @@
 #include "core/Md5Digest.h"
 #include "core/SettingsStore.h"
 #include "core/game/OgreApplication.h"
-#include "core/game/PreviewLoop.h"
+#include "core/game/GameLoop.h"
 #include "core/game/Startup.h"
 #include "platform/WindowEvents.h"
 #include "tests/platform/TestFiles.h"
@@ -64,6 +64,33 @@ struct GameFolder
                                     (out / "stderr").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs the built game in the folder on a display of its own, where a
+    // player presses Escape in the main menu once the window is there;
+    // returns its exit code.
+    int runAndQuitFromTheMenu() const
+    {
+        const std::string play =
+            "'" + (RunDir / "wyrmhollow").string() + "' > '" + (out / "stdout").string() +
+            "' 2> '" + (out / "stderr").string() + "' & game=$!; "
+            "for i in $(seq 1 150); do "
+            "w=$(xdotool search --name \"^Wyrm Hollow$\" 2>/dev/null | head -n 1); "
+            "[ -n \"$w\" ] && break; sleep 0.2; done; sleep 1; "
+            "timeout 10 xdotool windowfocus --sync $w key Escape; wait $game";
+        const std::string command = "cd '" + game.string() +
+                                    "' && xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '" +
+                                    escapeQuotes(play) + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string escapeQuotes(const std::string& text)
+    {
+        std::string escaped;
+        for (char c : text)
+            escaped += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return escaped;
     }
 
     std::string stderrText() const { return readFile(out / "stderr"); }
@@ -167,7 +194,7 @@ TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
     GameFolder folder;
     folder.copyArchive("Core.dll");
     folder.copyArchive("System.dll");
-    EXPECT_EQ(folder.run(), 0) << folder.stderrText();
+    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
 
     const std::string ogreLog = readFile(folder.game / "Ogre.log");
     for (const char* line :
@@ -313,32 +340,38 @@ TEST_F(OgreApplicationTest, TakesTheWindowOptionsFromTheSettings)
     EXPECT_EQ(application_.getWindow()->getHeight(), 600u);
 }
 
-TEST_F(OgreApplicationTest, ClosingTheWindowReachesTheWindowListener)
+TEST_F(OgreApplicationTest, ClosingTheWindowEndsTheGameLoop)
 {
     loadSettings();
     application_.init();
     {
-        PreviewLoop preview(20000);
+        GameLoop& loop = GameLoop::getSingleton();
+        loop.init();
         sendCloseRequest(application_.getWindow());
-        preview.run();
-        EXPECT_TRUE(preview.windowWasClosed());
+        loop.run();
+        EXPECT_FALSE(loop.isRunning());
         EXPECT_TRUE(application_.getWindow()->isClosed());
         EXPECT_NE(Ogre::LogManager::getSingleton().getLog("Wyrmhollow.log"), nullptr);
+        GameLoop::destroySingleton();
     }
     application_.shutdown();
     EXPECT_EQ(Ogre::Root::getSingletonPtr(), nullptr);
 }
 
-TEST_F(OgreApplicationTest, PreviewRendersTheSceneManagerItCreates)
+TEST_F(OgreApplicationTest, TheGameLoopRendersTheSceneManagerItCreates)
 {
     loadSettings();
     application_.init();
-    PreviewLoop preview(300);
-    preview.run();
-    EXPECT_FALSE(preview.windowWasClosed());
-    EXPECT_GT(preview.framesRendered(), 0u);
+    GameLoop& loop = GameLoop::getSingleton();
+    loop.init();
+    loop.beginRunning();
+    EXPECT_TRUE(application_.getRoot()->renderOneFrame());
+    EXPECT_TRUE(application_.getRoot()->renderOneFrame());
+    EXPECT_GT(application_.getRoot()->getNextFrameNumber(), 1u);
     Ogre::SceneManager* sceneManager = application_.getRoot()->getSceneManager("SceneManager");
+    EXPECT_EQ(sceneManager, loop.getSceneManager());
     EXPECT_EQ(sceneManager->getTypeName(), "OctreeSceneManager");
+    GameLoop::destroySingleton();
 }
 
 namespace {

@@ -32,6 +32,11 @@ TEST(ShippedScripts, LoadCleanlyAndBuildTheHero)
     EXPECT_TRUE(scripts->callFunction<bool>("UsePathManager"));
     EXPECT_GE(scripts->callFunction<double>("CalculateNaviMeshPointDensity", 400.0), 1.0);
 
+    // The menu's object takes the mouse; a level starts from no objects.
+    GameObject* menu = ObjectManager::getSingleton().findObject(0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getAttribute<std::string>(AttrMouseControlScheme), "Menu");
+    ObjectManager::getSingleton().deleteAllObjects();
     scripts->callFunction("Init_CreateGameObjects");
     GameObject* hero = ObjectManager::getSingleton().findObject(0);
     ASSERT_NE(hero, nullptr);

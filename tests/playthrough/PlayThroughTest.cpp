@@ -1,0 +1,210 @@
+// The built game in a real window, played with xdotool as a person would:
+// menu, name, level, pause, restart, quit. Each screen is recognised by the
+// pixels of its texts and pictures.
+#include "PlatformConfig.h"
+#include "tests/platform/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace Wyrmhollow::Testing;
+
+namespace {
+
+std::string output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Repeats the check for up to the given time; waits are not measured.
+bool eventually(const std::function<bool()>& check, int seconds = 20)
+{
+    for (int i = 0; i < seconds * 4; ++i) {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+class PlayThrough : public ::testing::Test
+{
+protected:
+    // The game gets an X display of its own, so the keys and clicks sent
+    // here reach no other program's window.
+    void startDisplay()
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        display_ = fork();
+        if (display_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    void SetUp() override
+    {
+        startDisplay();
+        fs::copy_file(fs::path(WH_RUN_DIR) / "Core.dll", folder_ / "Core.dll");
+        fs::copy_file(fs::path(WH_RUN_DIR) / "System.dll", folder_ / "System.dll");
+        game_ = fork();
+        if (game_ == 0) {
+            fs::current_path(folder_.path());
+            execl((std::string(WH_RUN_DIR) + "/wyrmhollow").c_str(), "wyrmhollow", nullptr);
+            _exit(127);
+        }
+        ASSERT_TRUE(eventually([this] {
+            window_ = output("xdotool search --name '^Wyrm Hollow$' 2>/dev/null | head -n 1");
+            while (!window_.empty() && window_.back() == '\n')
+                window_.pop_back();
+            return !window_.empty();
+        })) << "the game's window did not appear";
+    }
+    void TearDown() override
+    {
+        if (game_ > 0 && waitpid(game_, &status_, WNOHANG) == 0) {
+            kill(game_, SIGKILL);
+            waitpid(game_, &status_, 0);
+        }
+        if (display_ > 0) {
+            kill(display_, SIGTERM);
+            waitpid(display_, nullptr, 0);
+        }
+    }
+
+    void xdotool(const std::string& arguments)
+    {
+        std::system(("timeout 10 xdotool windowfocus --sync " + window_ + " " + arguments +
+                     " >/dev/null 2>&1").c_str());
+    }
+    void key(const std::string& name) { xdotool("key " + name); }
+    void click() { xdotool("mousemove --window " + window_ + " 640 360 click 1"); }
+
+    // The colours of a rectangle of the window as 0xRRGGBB, row by row.
+    std::vector<unsigned> pixels(int x, int y, int width, int height)
+    {
+        const std::string shot = (folder_ / "shot.png").string();
+        std::system(("import -window " + window_ + " " + shot + " 2>/dev/null").c_str());
+        std::istringstream text(output("/usr/bin/convert " + shot + " -crop " +
+                                       std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                       std::to_string(x) + "+" + std::to_string(y) +
+                                       " +repage txt:- 2>/dev/null"));
+        std::vector<unsigned> colours;
+        std::string line;
+        while (std::getline(text, line)) {
+            const size_t hash = line.find('#');
+            if (line.empty() || line[0] == '#' || hash == std::string::npos)
+                continue;
+            colours.push_back(std::stoul(line.substr(hash + 1, 6), nullptr, 16));
+        }
+        return colours;
+    }
+    // Some pixel of the rectangle is dark red text (0.7, 0, 0) or brighter red.
+    bool hasRed(int x, int y, int width, int height)
+    {
+        for (unsigned c : pixels(x, y, width, height))
+            if ((c >> 16) > 0x60 && ((c >> 8) & 0xff) < 0x30 && (c & 0xff) < 0x30)
+                return true;
+        return false;
+    }
+    bool allBlack(int x, int y, int width, int height)
+    {
+        for (unsigned c : pixels(x, y, width, height))
+            if (c != 0)
+                return false;
+        return true;
+    }
+
+    // Screens at 1280 x 720 (the default settings).
+    bool menuLogoShown() { return hasRed(436, 120, 16, 20); }
+    bool nameInputShown() { return hasRed(540, 460, 200, 25); }    // "Enter your name"
+    bool loadingPictureShown() { return hasRed(200, 200, 120, 30); } // its big red title
+    bool pauseShown() { return hasRed(560, 340, 160, 25); }        // "Game paused"
+    bool rankingBoxShown() { return !allBlack(12, 24, 30, 30); }
+
+    TempFolder folder_{"wh-play"};
+    pid_t display_ = -1;
+    pid_t game_ = -1;
+    int status_ = 0;
+    std::string window_;
+};
+
+TEST_F(PlayThrough, MenuNameLevelPauseRestartQuit)
+{
+    ASSERT_TRUE(eventually([this] { return menuLogoShown(); })) << "no main menu";
+    EXPECT_FALSE(nameInputShown());
+
+    click();
+    ASSERT_TRUE(eventually([this] { return nameInputShown(); })) << "no name input";
+    // The stored name ("Default") is offered for editing.
+    key("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+    xdotool("type --delay 50 Zed");
+    key("Return");
+    ASSERT_TRUE(eventually([this] { return loadingPictureShown(); })) << "no loading screen";
+    EXPECT_TRUE(
+        eventually([this] { return fs::exists(folder_ / "settings.xml") &&
+                                   readFile(folder_ / "settings.xml").find(">Zed<") != std::string::npos; }));
+
+    key("space");
+    ASSERT_TRUE(eventually([this] { return !loadingPictureShown() && rankingBoxShown(); }))
+        << "the level did not start";
+
+    key("Escape");
+    ASSERT_TRUE(eventually([this] { return pauseShown(); })) << "no pause";
+    key("Escape");
+    ASSERT_TRUE(eventually([this] { return !pauseShown(); })) << "did not resume";
+
+    key("Escape");
+    ASSERT_TRUE(eventually([this] { return pauseShown(); }));
+    key("Return");
+    ASSERT_TRUE(eventually([this] { return menuLogoShown() && !rankingBoxShown(); }))
+        << "the restart did not reach the main menu";
+
+    key("Escape");
+    ASSERT_TRUE(eventually([this] { return waitpid(game_, &status_, WNOHANG) == game_; }))
+        << "Escape in the main menu did not end the game";
+    game_ = -1;
+    EXPECT_TRUE(WIFEXITED(status_));
+    EXPECT_EQ(WEXITSTATUS(status_), 0);
+    const std::string programLog = readFile(folder_ / "Wyrmhollow.log");
+    EXPECT_NE(programLog.find("Log created"), std::string::npos);
+    EXPECT_NE(programLog.find("LUA: Scripts: game initialised"), std::string::npos);
+    EXPECT_NE(programLog.find("Animation: 0 objects still registered when destructing."),
+              std::string::npos);
+    EXPECT_NE(readFile(folder_ / "Ogre.log").find("Unregistering ResourceManager for type Material"),
+              std::string::npos);
+}
+
+} // namespace
