@@ -1,5 +1,6 @@
 // The core classes for scripts: the object and component managers and
 // GameObject with its attribute accessors.
+#include "ai/SteeringEngine.h"
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace Wyrmhollow {
+
+// ScriptBindingsSteering.cpp: GameObject:setSteeringOrders.
+void setSteeringOrdersFromScript(GameObject& object, int attribute, SteeringOrders& orders);
 
 namespace {
 
@@ -175,7 +179,8 @@ luabind::scope bindGameObject()
         .def("setAnimationState", &setAnimationStateByName)
         .def("setAnimationState", &setAnimationStateWithValue)
         .def("setAnimationState", &setAnimationStateWithMode)
-        .def("removeAnimationState", &removeAnimationState);
+        .def("removeAnimationState", &removeAnimationState)
+        .def("setSteeringOrders", &setSteeringOrdersFromScript);
 }
 
 } // namespace Wyrmhollow

@@ -44,6 +44,7 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindSoundList());
     registerScope(state, bindRotationTypes());
     registerScope(state, bindGameObject());
+    registerScope(state, bindSteering());
     registerScope(state, bindInteractions());
     registerScope(state, bindWeatherAndSpawning());
     registerScope(state, bindEntity());

@@ -36,6 +36,7 @@ luabind::scope bindCameraClasses();         // ScriptBindingsComponents.cpp
 luabind::scope bindSceneNode();             // ScriptBindingsComponents.cpp
 void fillComponentInstanceFields(lua_State* state); // ScriptBindingsComponents.cpp
 luabind::scope bindPathManager();           // ScriptBindingsAI.cpp
+luabind::scope bindSteering();              // ScriptBindingsSteering.cpp
 luabind::scope bindMusicClasses();          // ScriptBindingsAudio.cpp
 luabind::scope bindSoundList();             // ScriptBindingsAudio.cpp
 luabind::scope bindAudioComponent();        // ScriptBindingsAudio.cpp

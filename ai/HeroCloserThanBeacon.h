@@ -1,0 +1,14 @@
+#pragma once
+#include "ai/Condition.h"
+
+namespace Wyrmhollow {
+
+// True when the hero is alive, a drop point is selected and the object is
+// strictly nearer to the hero than to the drop point.
+class HeroCloserThanBeacon : public Condition
+{
+public:
+    bool check(GameObject* object) override;
+};
+
+} // namespace Wyrmhollow
