@@ -37,9 +37,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -250,6 +252,20 @@ bool GameLoop::frameStarted(const Ogre::FrameEvent& evt)
     }
     WindowEvents::messagePump();
     return gameRunning_;
+}
+
+bool GameLoop::frameEnded(const Ogre::FrameEvent&)
+{
+    if (firstMenuFrameStamped_ || currentState_ != GAMESTATE_MAINMENU)
+        return true;
+    firstMenuFrameStamped_ = true;
+    const char* stampFile = std::getenv("WH_FIRST_MENU_FRAME_STAMP");
+    if (!stampFile || !*stampFile)
+        return true;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::ofstream(stampFile) << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()
+                             << '\n';
+    return false;
 }
 
 void GameLoop::doFrame(const Ogre::FrameEvent& evt)
