@@ -44,6 +44,14 @@ std::size_t countNodes(const Ogre::Node* node)
     return count;
 }
 
+std::size_t countResources(Ogre::ResourceManager& manager)
+{
+    std::size_t count = 0;
+    for (auto it = manager.getResourceIterator(); it.hasMoreElements(); it.moveNext())
+        ++count;
+    return count;
+}
+
 std::size_t countTable(lua_State* state, int index)
 {
     std::size_t count = 0;
@@ -67,12 +75,9 @@ std::map<std::string, std::size_t> censusOf(GameLoopFixture& game)
     Ogre::SceneManager* scene = game.loop().getSceneManager();
     census["scene nodes"] = countNodes(scene->getRootSceneNode());
     census["cameras"] = scene->getCameras().size();
-    census["materials"] = Ogre::MaterialManager::getSingleton().getResourceIterator().end() -
-                          Ogre::MaterialManager::getSingleton().getResourceIterator().begin();
-    census["textures"] = Ogre::TextureManager::getSingleton().getResourceIterator().end() -
-                         Ogre::TextureManager::getSingleton().getResourceIterator().begin();
-    census["meshes"] = Ogre::MeshManager::getSingleton().getResourceIterator().end() -
-                       Ogre::MeshManager::getSingleton().getResourceIterator().begin();
+    census["materials"] = countResources(Ogre::MaterialManager::getSingleton());
+    census["textures"] = countResources(Ogre::TextureManager::getSingleton());
+    census["meshes"] = countResources(Ogre::MeshManager::getSingleton());
     Ogre::RenderWindow* window = game.ogre().window();
     census["viewports"] = window->getNumViewports();
     Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
