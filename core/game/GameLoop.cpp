@@ -9,6 +9,7 @@
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
+#include "graphics/DebugLines.h"
 #include "graphics/DecalManager.h"
 #include "graphics/DeferredShadingSystem.h"
 #include "gui/GUIManager.h"
@@ -146,6 +147,7 @@ void GameLoop::destroyPreviousGame()
         setGlobalSceneManager(nullptr);
         root_->destroySceneManager(sceneManager_);
         sceneManager_ = nullptr;
+        destroyDrawingMaterials();
     }
 }
 
