@@ -35,6 +35,7 @@ double startOnce(const fs::path& folder)
     const fs::path stamp = folder / "first-frame.stamp";
     fs::remove(stamp);
     const std::string program = (fs::path(WH_RUN_DIR) / "wyrmhollow").string();
+    std::fflush(stdout); // the child must not print our buffered lines again
     const long long started = wallClockNs();
     const pid_t child = fork();
     if (child == 0) {
