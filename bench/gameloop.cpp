@@ -9,6 +9,7 @@
 #include "world/GameStates.h"
 
 #include <OgreFrameListener.h>
+#include <OgreRoot.h>
 
 #include <algorithm>
 #include <chrono>

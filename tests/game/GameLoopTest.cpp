@@ -13,6 +13,8 @@
 #include <OgreMaterialManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
