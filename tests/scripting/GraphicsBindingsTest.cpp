@@ -76,3 +76,17 @@ TEST(GraphicsBindings, ManagerInstancesAreTheEngineSingletons)
     EXPECT_EQ(host.run("DecalManager.instance:createDecal('BloodDecal', 2, 3, Vector3(1, 0, 2), Quaternion.IDENTITY)"), "");
     EXPECT_EQ(DecalManager::getSingleton().getDecals().size(), before + 1);
 }
+
+// Nil where an owner object is expected is a Lua error naming the class;
+// nothing reaches the engine as a null owner.
+TEST(GraphicsBindings, NilOwnersAreLuaErrors)
+{
+    ScriptTestHost host;
+    struct Case { const char* code; const char* name; };
+    for (const Case& c : {Case{"LightList(nil)", "LightList"}, Case{"ParticleEffectList(nil)", "ParticleEffectList"},
+                          Case{"WHLight(nil, Quaternion.IDENTITY, Vector3(0, 0, 0))", "WHLight"},
+                          Case{"WHLight(nil, 'Head', Quaternion.IDENTITY, Vector3(0, 0, 0))", "WHLight"}}) {
+        const std::string error = host.run(c.code);
+        EXPECT_NE(error.find(std::string(c.name) + ": no owner object"), std::string::npos) << c.code << ": " << error;
+    }
+}
