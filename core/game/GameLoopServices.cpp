@@ -10,6 +10,7 @@
 #include "scripting/ScriptManager.h"
 #include "world/HighScoreComponent.h"
 #include "world/HighScoreManager.h"
+#include "world/LevelLoader.h"
 #include "world/PlaylistManager.h"
 #include "world/ScoreManager.h"
 #include "world/WorldManager.h"
@@ -83,6 +84,10 @@ void GameLoop::showGameCamera()
 
 void GameLoop::loadLevel()
 {
+    // The level and content files the scripts name (none when the level name is empty).
+    ScriptManager* scripts = ScriptManager::getSingleton();
+    LevelLoader().load(scripts->callFunction<std::string>("GetCurrentLevel"),
+                       scripts->callFunction<std::string>("GetCurrentContent"));
     // The navigation graph: generated over the level's buildings, or read
     // from the graph file.
     if (ScriptManager::getSingleton()->callFunction<bool>("CreateNaviMesh"))

@@ -359,6 +359,41 @@ TEST_F(GameLoopTest, AFailureWhileBuildingTheLevelIsLoggedAndLeadsBackToTheMenu)
     EXPECT_TRUE(game_.frame());
 }
 
+TEST_F(GameLoopTest, TheLevelTheScriptsNameIsBuiltAndHeroPlacedByIt)
+{
+    loop_.setNextMenuState(GAMESTATE_NAMEINPUT);
+    game_.frame();
+    loop_.commitPlayerName(true);
+    game_.frame();
+    game_.frame();
+    expectStates(GAMESTATE_INFOSCREEN_LOADING, GAMESTATE_INFOSCREEN_READY);
+    int ground = 0, buildings = 0;
+    for (int id : ObjectManager::getSingleton().getObjectIds()) {
+        GameObject* object = ObjectManager::getSingleton().findObject(id);
+        ground += object->attributeExists(AttrMeshName) &&
+                  object->getAttribute<std::string>(AttrMeshName) == "suburb_ground.mesh";
+        buildings += object->attributeExists(AttrMeshGroup) &&
+                     object->getAttribute<std::string>(AttrMeshGroup) == "building";
+    }
+    EXPECT_EQ(ground, 1);
+    EXPECT_EQ(buildings, 3);
+    EXPECT_EQ(ObjectManager::getSingleton().findObject(0)->getAttribute<Ogre::Vector3>(AttrPosition),
+              Ogre::Vector3(0, 0, 30));
+}
+
+TEST_F(GameLoopTest, ALevelFileThatCannotBeReadIsNamedInTheLogAndLeadsBackToTheMenu)
+{
+    game_.runLua("function GetCurrentLevel() return 'missing_level.xml' end");
+    loop_.setNextMenuState(GAMESTATE_NAMEINPUT);
+    game_.frame();
+    loop_.commitPlayerName(true);
+    game_.frame();
+    EXPECT_TRUE(game_.frame());
+    EXPECT_TRUE(game_.gameLog().containsText("Could not find file missing_level.xml"));
+    expectStates(GAMESTATE_MAINMENU, GAMESTATE_MAINMENU);
+    EXPECT_TRUE(game_.frame());
+}
+
 TEST_F(GameLoopTest, AFailingHookInAFrameIsLoggedAndTheGameGoesOn)
 {
     game_.runLua("function Init_Menu_NameInputOver() error('menu broke') end");

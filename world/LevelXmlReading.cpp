@@ -1,0 +1,66 @@
+#include "world/LevelXmlReading.h"
+
+#include "core/Exceptions.h"
+#include "core/Utilities.h"
+
+#include <OgreDataStream.h>
+#include <OgreMath.h>
+#include <OgreResourceGroupManager.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wyrmhollow::LevelXml {
+
+XmlDocument open(const std::string& fileName, const std::string& source)
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (fileName.empty() || !groups.resourceGroupExists("Kestrun") ||
+        !groups.resourceExists("Kestrun", fileName))
+        throwOgreException(0, "Could not find file " + fileName, source);
+    Ogre::DataStreamPtr stream = groups.openResource(fileName, "Kestrun");
+    return XmlDocument::parse(stream->getAsString(), fileName);
+}
+
+std::vector<XmlElement> nodes(const XmlDocument& document)
+{
+    XmlElement list = document.root("scene").firstChild("nodes");
+    list.requireChildren();
+    return list.children("node");
+}
+
+float real(const std::string& text)
+{
+    const float value = parseDecimalReal(text, 0.0f);
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+std::vector<std::string> splitList(const std::string& text)
+{
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(';', start);
+        if (end == std::string::npos) {
+            items.push_back(text.substr(start));
+            break;
+        }
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (text.empty())
+        items.push_back("");
+    return items;
+}
+
+std::size_t randomIndex(std::size_t count)
+{
+    if (count == 0)
+        return 0;
+    const float drawn = Ogre::Math::RangeRandom(0.0f, static_cast<float>(count) - 0.0001f);
+    if (!(drawn > 0.0f))
+        return 0;
+    return std::min(static_cast<std::size_t>(drawn), count - 1);
+}
+
+} // namespace Wyrmhollow::LevelXml

@@ -1,0 +1,178 @@
+#include "world/SceneXMLParser.h"
+
+#include "core/ComponentManager.h"
+#include "core/GameObject.h"
+#include "core/Log.h"
+#include "core/ObjectManager.h"
+#include "graphics/LightList.h"
+#include "graphics/WHLight.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlElement.h"
+#include "world/Interaction.h"
+#include "world/InteractionList.h"
+#include "world/LevelXmlReading.h"
+
+#include <algorithm>
+
+namespace Wyrmhollow {
+
+SceneXMLParser::SceneXMLParser(LevelLoader* loader)
+    : components_(&ComponentManager::getSingleton()),
+      objects_(&ObjectManager::getSingleton()),
+      loader_(loader)
+{
+}
+
+void SceneXMLParser::parse(const std::string& fileName)
+{
+    XmlDocument document = LevelXml::open(fileName, "SceneXMLParser");
+    for (const XmlElement& node : LevelXml::nodes(document)) {
+        node.requireChildren();
+        if (getUserDataValue(node, "object_type", "STRING") == "rnd_distributor")
+            createEntityObject(node);
+        else
+            parseNode(node);
+    }
+}
+
+void SceneXMLParser::addComponent(const std::string& name)
+{
+    if (std::find(componentList_.begin(), componentList_.end(), name) == componentList_.end())
+        componentList_.push_back(name);
+}
+
+void SceneXMLParser::parseNode(const XmlElement& node)
+{
+    const std::vector<XmlElement> children = node.requireChildren();
+    componentList_ = {"SceneNode"};
+
+    GameObject* object = nullptr;
+    const std::string item = getUserDataValue(node, "item", "STRING");
+    if (!item.empty()) {
+        object = objects_->createObject(item);
+        if (!object) {
+            writeProgramLog("ERROR: " + node.file() + " row " + std::to_string(node.row()) +
+                            ": no object for the item '" + item + "', node skipped");
+            return;
+        }
+        addComponent("Physics");
+        GameObject* hero = objects_->findObject(0);
+        if (hero && object->attributeExists(AttrInteractionList))
+            object->getAttribute<InteractionList*>(AttrInteractionList)
+                ->add(new Interaction(hero, object, "Drop"));
+    } else if (getUserDataValue(node, "object_type", "STRING") == "droppoint") {
+        object = objects_->createObject("Droppoint");
+        if (!object) {
+            writeProgramLog("ERROR: " + node.file() + " row " + std::to_string(node.row()) +
+                            ": no object for the drop point, node skipped");
+            return;
+        }
+        addComponent("Physics");
+    } else {
+        object = objects_->createObject();
+    }
+    const int id = object->getID();
+
+    // Placement first: the rules of "userData" read it.
+    for (const XmlElement& child : children) {
+        const std::string name = child.name();
+        if (name == "position")
+            object->setAttribute(AttrPosition, readVector3(child), true);
+        else if (name == "quaternion")
+            object->setAttribute(AttrOrientation, readQuaternion(child), false);
+    }
+    for (const XmlElement& child : children) {
+        const std::string name = child.name();
+        if (name == "entity") {
+            addComponent("Mesh");
+            object->setAttribute(AttrTooltipText, child.attribute("name"), false);
+            object->setAttribute(AttrMeshName, stripCopySuffix(child.attribute("meshFile")),
+                                 false);
+        } else if (name == "userData") {
+            parseUserData(child, object);
+        } else if (name == "light") {
+            components_->registerToComponent(object, "SceneNode");
+            parseLight(child, object);
+        }
+        if (!objects_->findObject(id))
+            return; // a rule removed it
+    }
+    for (const std::string& component : componentList_)
+        components_->registerToComponent(object, component);
+}
+
+void SceneXMLParser::parseLight(const XmlElement& light, GameObject* object)
+{
+    const std::vector<XmlElement> children = light.requireChildren();
+    components_->registerToComponent(object, "Light");
+    if (!object->attributeExists(AttrLightList)) {
+        writeProgramLog("WARNING: " + light.file() + " row " + std::to_string(light.row()) +
+                        ": the object has no light list, light skipped");
+        return;
+    }
+    WHLight* made = object->getAttribute<LightList*>(AttrLightList)
+                        ->addLightToSceneNode("GeneratedLight", Ogre::Quaternion::IDENTITY,
+                                              Ogre::Vector3::ZERO);
+    for (const XmlElement& child : children) {
+        const std::string name = child.name();
+        if (name == "colourDiffuse") {
+            made->setDiffuseColour(readColour(child));
+        } else if (name == "colourSpecular") {
+            made->setSpecularColour(readColour(child));
+        } else if (name == "lightAttenuation") {
+            made->setRadius(LevelXml::real(child.attribute("range")));
+            made->setAttenuation(LevelXml::real(child.attribute("constant")),
+                                 LevelXml::real(child.attribute("linear")),
+                                 LevelXml::real(child.attribute("quadratic")));
+        }
+    }
+}
+
+std::string SceneXMLParser::getUserDataValue(const XmlElement& element, const std::string& name,
+                                             const std::string& type)
+{
+    const XmlElement userData =
+        element.name() == "userData" ? element : element.findChild("userData");
+    if (!userData)
+        return "";
+    for (const XmlElement& property : userData.children())
+        if (property.attribute("name") == name && property.attribute("type") == type)
+            return property.attribute("data");
+    return "";
+}
+
+Ogre::Vector3 SceneXMLParser::readVector3(const XmlElement& element)
+{
+    return Ogre::Vector3(LevelXml::real(element.attribute("x")),
+                         LevelXml::real(element.attribute("y")),
+                         LevelXml::real(element.attribute("z")));
+}
+
+Ogre::ColourValue SceneXMLParser::readColour(const XmlElement& element)
+{
+    return Ogre::ColourValue(LevelXml::real(element.attribute("r")),
+                             LevelXml::real(element.attribute("g")),
+                             LevelXml::real(element.attribute("b")), 1.0f);
+}
+
+Ogre::Quaternion SceneXMLParser::readQuaternion(const XmlElement& element)
+{
+    return Ogre::Quaternion(LevelXml::real(element.attribute("w")),
+                            LevelXml::real(element.attribute("x")),
+                            LevelXml::real(element.attribute("y")),
+                            LevelXml::real(element.attribute("z")));
+}
+
+std::vector<std::string> SceneXMLParser::splitList(const std::string& text)
+{
+    return LevelXml::splitList(text);
+}
+
+std::string SceneXMLParser::stripCopySuffix(const std::string& meshFile)
+{
+    if (meshFile.size() >= 9 && meshFile[meshFile.size() - 9] == '.')
+        return meshFile.substr(0, meshFile.size() - 9) + meshFile.substr(meshFile.size() - 5);
+    return meshFile;
+}
+
+} // namespace Wyrmhollow
