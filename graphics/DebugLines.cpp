@@ -103,4 +103,11 @@ Ogre::ManualObject* drawLine(Ogre::Vector3 from, Ogre::Vector3 to, Ogre::ColourV
     return drawLines({from, to}, colour);
 }
 
+void destroyDrawingMaterials()
+{
+    auto& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (groups.resourceGroupExists(LinesGroup))
+        groups.clearResourceGroup(LinesGroup);
+}
+
 } // namespace Wyrmhollow

@@ -23,4 +23,9 @@ Ogre::ManualObject* drawCircle(float x, float y, float z, float radius, Ogre::Co
 Ogre::ManualObject* drawLines(std::vector<Ogre::Vector3> points, Ogre::ColourValue colour);
 Ogre::ManualObject* drawLine(Ogre::Vector3 from, Ogre::Vector3 to, Ogre::ColourValue colour);
 
+// Removes every drawing material (group "ManualLines"). Call once the
+// drawings' scene manager is gone, as a restart does: the materials are not
+// freed with their objects.
+void destroyDrawingMaterials();
+
 } // namespace Wyrmhollow

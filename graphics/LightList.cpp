@@ -1,5 +1,7 @@
 #include "graphics/LightList.h"
 
+#include <stdexcept>
+
 #include "graphics/WHLight.h"
 
 #include <OgreRoot.h>
@@ -9,6 +11,8 @@ namespace Wyrmhollow {
 LightList::LightList(GameObject* owner)
     : owner_(owner), sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
 {
+    if (!owner_)
+        throw std::invalid_argument("LightList: no owner object (nil)");
 }
 
 LightList::~LightList()

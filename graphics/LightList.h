@@ -19,6 +19,7 @@ class WHLight;
 class LightList
 {
 public:
+    // Throws std::invalid_argument for a null owner.
     explicit LightList(GameObject* owner);
     virtual ~LightList();
 

@@ -1,5 +1,7 @@
 #include "graphics/ParticleEffectList.h"
 
+#include <stdexcept>
+
 #include "core/GameObject.h"
 
 #include <OgreEntity.h>
@@ -19,6 +21,8 @@ unsigned effectCounter = 0; // process-wide; keeps particle system names unique
 ParticleEffectList::ParticleEffectList(GameObject* owner)
     : owner_(owner), sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
 {
+    if (!owner_)
+        throw std::invalid_argument("ParticleEffectList: no owner object (nil)");
 }
 
 ParticleEffectList::~ParticleEffectList()

@@ -37,6 +37,7 @@ public:
     // Forward-drawn after the deferred lighting.
     static const unsigned char RenderQueue = 60;
 
+    // Throws std::invalid_argument for a null owner.
     explicit ParticleEffectList(GameObject* owner);
     virtual ~ParticleEffectList();
 

@@ -1,4 +1,6 @@
 #include "graphics/WHLight.h"
+
+#include <stdexcept>
 #include "graphics/NumberChecks.h"
 
 #include "core/Exceptions.h"
@@ -22,6 +24,8 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
     , owner_(owner)
     , id_(lightCounter++)
 {
+    if (!owner)
+        throw std::invalid_argument("WHLight: no owner object (nil)");
     requireFinite("WHLight", "position", position);
     requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(1, false);
@@ -42,6 +46,8 @@ WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orien
     , owner_(owner)
     , id_(lightCounter++)
 {
+    if (!owner)
+        throw std::invalid_argument("WHLight: no owner object (nil)");
     requireFinite("WHLight", "position", position);
     requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(4, false);

@@ -25,6 +25,7 @@ class PointLight;
 class WHLight
 {
 public:
+    // Both throw std::invalid_argument for a null owner.
     // A sphere light of radius 1 on a new child node "LightNode<id + 1>" of
     // the owner's scene node.
     WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 position);

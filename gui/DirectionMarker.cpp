@@ -53,7 +53,17 @@ DirectionMarker::DirectionMarker()
                                            Ogre::ColourValue::Black, -1);
 }
 
-DirectionMarker::~DirectionMarker() = default;
+// Marker names count up for the whole run, so a marker's elements would
+// stay in the GUI after it is gone (one set more at every restart).
+DirectionMarker::~DirectionMarker()
+{
+    GUIManager* gui = GUIManager::getSingletonPtr();
+    if (!gui)
+        return;
+    gui->removeImageElement(activeName_);
+    gui->removeImageElement(selectedName_);
+    gui->removeTextElement(textName_);
+}
 
 void DirectionMarker::show()
 {

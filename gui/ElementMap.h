@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -49,6 +50,7 @@ public:
         for (auto& entry : elements_)
             entry.second->visible_ = false;
     }
+    std::size_t size() const { return elements_.size(); }
     typename Map::const_iterator begin() const { return elements_.begin(); }
     typename Map::const_iterator end() const { return elements_.end(); }
 

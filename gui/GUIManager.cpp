@@ -69,6 +69,11 @@ void GUIManager::removeTextElement(std::string name)
     textCanvas_->removeElement(name);
 }
 
+void GUIManager::removeImageElement(std::string name)
+{
+    imageCanvas_->removeElement(name);
+}
+
 ImageElement* GUIManager::createImageElement(std::string name, std::string pictureName,
                                              Ogre::Vector2 position, bool visible)
 {

@@ -49,6 +49,8 @@ public:
                                      Ogre::Vector2 position, bool visible);
     // Throws std::runtime_error when the name is absent.
     ImageElement* getImageElement(std::string name);
+    // Deletes the picture under the name; an absent name: nothing happens.
+    void removeImageElement(std::string name);
 
     // The node's floating text; a node that has one keeps it unchanged.
     FloatingTextElement* createFloatingTextElement(Ogre::SceneNode* node, Ogre::Vector3 offset,

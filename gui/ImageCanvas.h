@@ -25,6 +25,10 @@ public:
     ImageElement* createElement(const std::string& name, const std::string& pictureName, float x,
                                 float y, bool visible);
     ImageElement* findElement(const std::string& name) const { return elements_.find(name); }
+    // Deletes the element under the name; an absent name: nothing happens.
+    void removeElement(const std::string& name) { elements_.remove(name); }
+    // How many elements the canvas holds.
+    std::size_t size() const { return elements_.size(); }
 
 private:
     ElementMap<ImageElement> elements_;

@@ -36,6 +36,8 @@ public:
                                float x, float y, int alignment, const Ogre::ColourValue& colour,
                                int maxWidth);
     TextElement* findElement(const std::string& name) const { return elements_.find(name); }
+    // How many elements the canvas holds.
+    std::size_t size() const { return elements_.size(); }
     void removeElement(const std::string& name) { elements_.remove(name); }
 
     // Measures an element's text and cuts it to its maximum width with "...".

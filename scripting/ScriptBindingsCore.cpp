@@ -8,6 +8,7 @@
 #include "graphics/LightList.h"
 #include "graphics/ParticleEffectList.h"
 #include "scripting/AnimationScriptOperations.h"
+#include "scripting/ObjectQueryOperations.h"
 #include "world/SoundList.h"
 #include "scripting/ScriptInterface.h"
 #include "world/InteractionList.h"
@@ -180,6 +181,8 @@ luabind::scope bindGameObject()
         .def("setAnimationState", &setAnimationStateWithValue)
         .def("setAnimationState", &setAnimationStateWithMode)
         .def("removeAnimationState", &removeAnimationState)
+        .def("getViewportTransform", &getViewportTransform)
+        .def("getBBoxMiddleHeight", &getBBoxMiddleHeight)
         .def("setSteeringOrders", &setSteeringOrdersFromScript);
 }
 

@@ -46,13 +46,17 @@ static void registerClasses(lua_State* state)
     registerScope(state, bindGameObject());
     registerScope(state, bindSteering());
     registerScope(state, bindInteractions());
+    registerScope(state, bindParticleTypes());
     registerScope(state, bindWeatherAndSpawning());
     registerScope(state, bindEntity());
     registerScope(state, bindSceneNode());
     registerScope(state, bindAudioComponent());
     registerScope(state, bindKeyboardControl());
     registerScope(state, bindMouseControl());
+    registerScope(state, bindGraphicsManagers());
     registerScope(state, bindColourValue());
+    registerScope(state, bindLights());
+    registerScope(state, bindLogDisplay());
     registerScope(state, bindVectors());
 }
 
@@ -74,10 +78,12 @@ void fillInstanceFields(lua_State* state)
     fillWorldInstanceField(state);
     globals["ComponentManager"]["instance"] = &ComponentManager::getSingleton();
     globals["PathManager"]["instance"] = &PathManager::getSingleton();
+    fillDecalInstanceField(state);
     fillScoreInstanceFields(state);
     // The loop that runs the game; nil in programs without one.
     if (GameLoopControl* loop = GameLoopControl::get())
         globals["GameLoop"]["instance"] = loop;
+    fillPostProcessAndLogInstanceFields(state);
     globals["PlaylistManager"]["instance"] = &PlaylistManager::getSingleton();
 }
 

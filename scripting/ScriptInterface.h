@@ -46,6 +46,12 @@ void fillInstanceFields(lua_State* state);  // ScriptInterface.cpp
 luabind::scope bindGameLoop();              // ScriptBindingsGameLoop.cpp
 luabind::scope bindKeyboardControl();       // ScriptBindingsGameLoop.cpp
 luabind::scope bindMouseControl();          // ScriptBindingsGameLoop.cpp
+luabind::scope bindParticleTypes();         // ScriptBindingsGraphics.cpp
+luabind::scope bindGraphicsManagers();      // ScriptBindingsGraphics.cpp
+luabind::scope bindLights();                // ScriptBindingsGraphics.cpp
+luabind::scope bindLogDisplay();            // ScriptBindingsGraphics.cpp
+void fillDecalInstanceField(lua_State* state); // ScriptBindingsGraphics.cpp
+void fillPostProcessAndLogInstanceFields(lua_State* state); // ScriptBindingsGraphics.cpp
 luabind::scope bindScoreGlobals();          // ScriptBindingsScore.cpp
 luabind::scope bindScoreClasses();          // ScriptBindingsScore.cpp
 void fillScoreInstanceFields(lua_State* state); // ScriptBindingsScore.cpp

@@ -76,10 +76,8 @@ WorldManager::WorldManager()
 
 WorldManager::~WorldManager()
 {
-    // The markers' screen elements outlive them (the GUI keeps its elements
-    // for the whole run): hide them so a restart shows no stale arrow.
+    // Each marker takes its screen elements out of the GUI with it.
     for (MarkerPair& pair : markers_) {
-        pair.marker->hide();
         delete pair.marker;
     }
     deleteEvents(realQueue_);

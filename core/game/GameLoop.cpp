@@ -9,6 +9,7 @@
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
+#include "graphics/DebugLines.h"
 #include "graphics/DecalManager.h"
 #include "graphics/DeferredShadingSystem.h"
 #include "gui/GUIManager.h"
@@ -37,9 +38,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -144,6 +147,7 @@ void GameLoop::destroyPreviousGame()
         setGlobalSceneManager(nullptr);
         root_->destroySceneManager(sceneManager_);
         sceneManager_ = nullptr;
+        destroyDrawingMaterials();
     }
 }
 
@@ -250,6 +254,20 @@ bool GameLoop::frameStarted(const Ogre::FrameEvent& evt)
     }
     WindowEvents::messagePump();
     return gameRunning_;
+}
+
+bool GameLoop::frameEnded(const Ogre::FrameEvent&)
+{
+    if (firstMenuFrameStamped_ || currentState_ != GAMESTATE_MAINMENU)
+        return true;
+    firstMenuFrameStamped_ = true;
+    const char* stampFile = std::getenv("WH_FIRST_MENU_FRAME_STAMP");
+    if (!stampFile || !*stampFile)
+        return true;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::ofstream(stampFile) << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()
+                             << '\n';
+    return false;
 }
 
 void GameLoop::doFrame(const Ogre::FrameEvent& evt)

@@ -65,6 +65,11 @@ public:
     void beginRunning();
 
     bool frameStarted(const Ogre::FrameEvent& evt) override;
+    // With the environment variable "WH_FIRST_MENU_FRAME_STAMP" naming a
+    // file (start-up measurements only): after the first main-menu frame is
+    // rendered, writes the wall clock in nanoseconds since the epoch there
+    // and ends the render loop. Without it: nothing, returns true.
+    bool frameEnded(const Ogre::FrameEvent& evt) override;
     bool windowClosing(Ogre::RenderWindow* window) override;
 
     // GameLoopControl
@@ -158,6 +163,7 @@ private:
     std::string playerNameInput_;
     bool showFps_ = false;
     bool gameRunning_ = false;
+    bool firstMenuFrameStamped_ = false;
     Ogre::RenderWindow* window_;
 
     inline static GameLoop* instance_ = nullptr;

@@ -119,3 +119,21 @@ TEST_F(DebugLinesTest, LinesPairConsecutivePoints)
     EXPECT_EQ(geometryOf(line).vertices, (std::vector<Ogre::Vector3>{p1, p2}));
     EXPECT_EQ(suffixOf(line->getName(), "Line"), n + 4);
 }
+
+TEST_F(DebugLinesTest, DestroyingTheDrawingMaterialsLeavesNoneAndDrawingGoesOn)
+{
+    Ogre::SceneManager* scene = ogre.sceneManager();
+    Ogre::ManualObject* circle = drawCircle(0, 0, 0, 1, Ogre::ColourValue::Red);
+    Ogre::ManualObject* line = drawLine(Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_X, Ogre::ColourValue::Blue);
+    const std::string circleMaterial = circle->getSection(0)->getMaterialName();
+    const std::string lineMaterial = line->getSection(0)->getMaterialName();
+    scene->destroyManualObject(circle);
+    scene->destroyManualObject(line);
+    destroyDrawingMaterials();
+    auto& materials = Ogre::MaterialManager::getSingleton();
+    EXPECT_FALSE(materials.getByName(circleMaterial, "ManualLines"));
+    EXPECT_FALSE(materials.getByName(lineMaterial, "ManualLines"));
+
+    Ogre::ManualObject* next = drawCircle(0, 0, 0, 1, Ogre::ColourValue::Red);
+    EXPECT_TRUE(materials.getByName(next->getSection(0)->getMaterialName(), "ManualLines"));
+}

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 using namespace Wyrmhollow;
 
@@ -144,5 +146,26 @@ TEST(DirectionMarker, AScreenHeightOfZeroDoesNotBreakThePlacement)
     ImageElement* active = GUIManager::getSingleton().getImageElement(marker.getActiveName());
     EXPECT_FALSE(std::isnan(active->position_.x) || std::isnan(active->position_.y));
     EXPECT_EQ(active->position_, Ogre::Vector2::ZERO);
+    GUIManager::destroySingleton();
+}
+
+TEST(DirectionMarker, AGoneMarkerTakesItsElementsOutOfTheGui)
+{
+    GUIManager* gui = &GUIManager::getSingleton();
+    DirectionMarker kept;
+    std::string active, selected, text;
+    {
+        DirectionMarker gone;
+        active = gone.getActiveName();
+        selected = gone.getSelectedName();
+        text = gone.getTextName();
+        ASSERT_NE(gui->getImageElement(active), nullptr);
+    }
+    EXPECT_THROW(gui->getImageElement(active), std::runtime_error);
+    EXPECT_THROW(gui->getImageElement(selected), std::runtime_error);
+    EXPECT_THROW(gui->getTextElement(text), std::runtime_error);
+    // Another marker's elements stay.
+    EXPECT_NE(gui->getImageElement(kept.getActiveName()), nullptr);
+    EXPECT_NE(gui->getTextElement(kept.getTextName()), nullptr);
     GUIManager::destroySingleton();
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::WorldFixture;
 
@@ -347,5 +349,6 @@ TEST(DropPoints, ARestartLeavesNoMarkerOnScreen)
         ASSERT_TRUE(GUIManager::getSingleton().getImageElement(activeName)->visible_);
     }
     WorldManager::destroySingleton();
-    EXPECT_FALSE(GUIManager::getSingleton().getImageElement(activeName)->visible_);
+    // The marker's elements left the GUI with it: nothing of it can show.
+    EXPECT_THROW(GUIManager::getSingleton().getImageElement(activeName), std::runtime_error);
 }
