@@ -6,10 +6,17 @@
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
 #include "core/Utilities.h"
+#include "animation/BlendManager.h"
+#include "components/CameraComponent.h"
+#include "core/ComponentManager.h"
 #include "gui/LogDisplayManager.h"
 #include "world/GameStates.h"
+#include "world/InventoryComponent.h"
+#include "world/WeaponInventory.h"
 
+#include <OgreCamera.h>
 #include <OgreMath.h>
+#include <OgreQuaternion.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreVector.h>
@@ -40,19 +47,95 @@ KeyboardControlComponent::~KeyboardControlComponent() = default;
 
 void KeyboardControlComponent::onObjectUnregister(GameObject* object)
 {
-    if (object == controlled_)
-        controlled_ = nullptr;
+    controlled_.forget(object);
 }
 
 void KeyboardControlComponent::setControlledGameObject(int id)
 {
-    controlled_ = ObjectManager::getSingleton().getObject(id);
+    controlled_.set(id);
 }
 
-void KeyboardControlComponent::update(const Ogre::FrameEvent&)
+bool KeyboardControlComponent::isKeyDown(OIS::KeyCode key) const
+{
+    return (keyboard_ && keyboard_->isKeyDown(key)) || injectedHeld_.count(key) > 0;
+}
+
+void KeyboardControlComponent::injectKeyHeld(OIS::KeyCode key, bool held)
+{
+    if (held)
+        injectedHeld_.insert(key);
+    else
+        injectedHeld_.erase(key);
+}
+
+void KeyboardControlComponent::update(const Ogre::FrameEvent& evt)
 {
     if (keyboard_)
         keyboard_->capture();
+    GameObject* controlled = getControlledGameObject();
+    GameLoopControl* loop = GameLoopControl::get();
+    if (!controlled || !loop || loop->getCurrentState() != GAMESTATE_RUNNING)
+        return;
+    const std::string scheme = controlled->getAttribute<std::string>(AttrKeyboardControlScheme);
+    if (scheme == "Camera")
+        moveCamera(*controlled, evt.timeSinceLastFrame);
+    else if (scheme == "Character" && !getRegisteredObjects().empty())
+        steerCharacter(*controlled);
+}
+
+void KeyboardControlComponent::moveCamera(GameObject& controlled, float seconds)
+{
+    Ogre::Camera* camera = controlled.getAttribute<Ogre::Camera*>(AttrCamera);
+    const float step = seconds * 10.0f;
+    Ogre::Vector3 move = Ogre::Vector3::ZERO;
+    if (isKeyDown(OIS::KC_A))
+        move.x = -step;
+    if (isKeyDown(OIS::KC_D))
+        move.x = step;
+    if (isKeyDown(OIS::KC_W))
+        move.z = -step;
+    if (isKeyDown(OIS::KC_S))
+        move.z = step;
+    if (camera)
+        camera->moveRelative(move);
+}
+
+std::string KeyboardControlComponent::animationStateFor(const Ogre::Vector3& direction)
+{
+    if (direction.x == -1.0f)
+        return "StrafeLeft";
+    if (direction.x == 1.0f)
+        return "StrafeRight";
+    if (direction.z == -1.0f)
+        return "Run";
+    if (direction.z == 1.0f)
+        return "WalkBackwards";
+    return "Idle";
+}
+
+void KeyboardControlComponent::steerCharacter(GameObject& controlled)
+{
+    Ogre::Vector3 direction = Ogre::Vector3::ZERO;
+    if (isKeyDown(OIS::KC_D))
+        direction += Ogre::Vector3(1, 0, 0);
+    if (isKeyDown(OIS::KC_A))
+        direction += Ogre::Vector3(-1, 0, 0);
+    if (isKeyDown(OIS::KC_S))
+        direction += Ogre::Vector3(0, 0, 1);
+    if (isKeyDown(OIS::KC_W))
+        direction += Ogre::Vector3(0, 0, -1);
+    if (controlled.attributeExists(AttrAnimationBlendManager)) {
+        if (BlendManager* blend = controlled.getAttribute<BlendManager*>(AttrAnimationBlendManager))
+            blend->setAnimationState(animationStateFor(direction), 1.0f);
+    }
+    // Without an active camera the direction stays unturned.
+    auto* cameras = ComponentManager::getSingleton().findComponent<CameraComponent>("Camera");
+    if (Ogre::Camera* camera = cameras ? cameras->getActiveCamera() : nullptr) {
+        const Ogre::Radian yaw = camera->getDerivedOrientation().getYaw();
+        direction = Ogre::Quaternion(yaw, Ogre::Vector3::UNIT_Y) * direction;
+    }
+    controlled.setAttribute(AttrVelocity, direction, false);
+    controlled.setAttribute(AttrTargetSpeed, direction.isZeroLength() ? 0 : 2, false);
 }
 
 bool KeyboardControlComponent::keyPressed(const OIS::KeyEvent& event)
@@ -144,22 +227,51 @@ void KeyboardControlComponent::handleRunning(const OIS::KeyEvent& event)
             window->writeContentsToFile("Screenshot" + toString(n) + ".png");
         }
         break;
+    case OIS::KC_1: case OIS::KC_2: case OIS::KC_3: case OIS::KC_4: case OIS::KC_5:
+    case OIS::KC_6: case OIS::KC_7: case OIS::KC_9: case OIS::KC_0: case OIS::KC_E:
+    case OIS::KC_Q: case OIS::KC_R:
+        handleWeaponKey(event.key);
+        break;
     case OIS::KC_F9:
         loop.toggleFpsDisplay();
         break;
     case OIS::KC_TAB:
-        if (controlled_) {
+        if (GameObject* controlled = getControlledGameObject()) {
             const bool lowView =
-                std::fabs(controlled_->getAttribute<float>(AttrCameraPitch) + 30.0f) < 0.1f;
-            controlled_->setAttribute(AttrCameraNodeOffset,
+                std::fabs(controlled->getAttribute<float>(AttrCameraPitch) + 30.0f) < 0.1f;
+            controlled->setAttribute(AttrCameraNodeOffset,
                                       lowView ? Ogre::Vector3(0, 18, -10) : Ogre::Vector3(0, 7, -8),
                                       true);
-            controlled_->setAttribute(AttrCameraPitch, lowView ? -45.0f : -30.0f, true);
+            controlled->setAttribute(AttrCameraPitch, lowView ? -45.0f : -30.0f, true);
         }
         break;
     default:
         break;
     }
+}
+
+void KeyboardControlComponent::handleWeaponKey(OIS::KeyCode key)
+{
+    GameObject* controlled = getControlledGameObject();
+    if (!controlled || !controlled->attributeExists(AttrWeaponInventory))
+        return;
+    WeaponInventory* weapons = controlled->getAttribute<WeaponInventory*>(AttrWeaponInventory);
+    if (!weapons)
+        return;
+    if (key >= OIS::KC_1 && key <= OIS::KC_7)
+        weapons->selectWeapon(static_cast<unsigned>(key - OIS::KC_1));
+    else if (key == OIS::KC_9)
+        weapons->selectWeapon(8);
+    else if (key == OIS::KC_0)
+        weapons->selectWeapon(9);
+    else if (key == OIS::KC_E)
+        weapons->selectNextWeapon();
+    else if (key == OIS::KC_Q)
+        weapons->selectPreviousWeapon();
+    else if (key == OIS::KC_R)
+        weapons->requestReload();
+    if (auto* inventory = ComponentManager::getSingleton().findComponent<InventoryComponent>("Inventory"))
+        inventory->startWeaponInventoryTimer();
 }
 
 } // namespace Wyrmhollow

@@ -2,6 +2,7 @@
 #include "components/KeyboardControlComponent.h"
 #include "components/MouseControlComponent.h"
 #include "core/GameLoopControl.h"
+#include "core/GameObject.h"
 #include "scripting/ScriptInterface.h"
 
 #include <luabind/luabind.hpp>
@@ -29,7 +30,8 @@ luabind::scope bindMouseControl()
 {
     using namespace luabind;
     return class_<MouseControlComponent>("MouseControlComponent")
-        .def("setControlledGameObject", &MouseControlComponent::setControlledGameObject);
+        .def("setControlledGameObject", &MouseControlComponent::setControlledGameObject)
+        .def("rayCast", &MouseControlComponent::rayCast);
 }
 
 } // namespace Wyrmhollow

@@ -122,8 +122,8 @@ TEST(ScriptInterfaceNames, EveryScriptNameIsReachableFromLua)
 {
     ScriptTestHost host;
     // Not reachable here: the game loop's field is nil in a program without
-    // a loop, the mouse control's ray cast and the object operations below
-    // are not bound yet. A name that becomes reachable must leave this list.
+    // a loop, and the object operations below are not bound yet. A name that
+    // becomes reachable must leave this list.
     const std::set<std::string> absent = {
         "instance GameLoop",
         "global AttackZombiesInQueryRadius",
@@ -134,7 +134,6 @@ TEST(ScriptInterfaceNames, EveryScriptNameIsReachableFromLua)
         "member GameObject.reAttachEntitySceneNode",
         "member GameObject.unEquipClothing",
         "member GameObject.unEquipItem",
-        "member MouseControlComponent.rayCast",
     };
     const std::set<std::string> missing = missingNames(host.state());
     for (const std::string& name : missing)
