@@ -246,8 +246,10 @@ TEST(ScriptCall, AFailingFinaliserDuringTheArgumentsFailsOnlyThatCall)
     EXPECT_TRUE(host.gameLog().containsText("finaliser failed"));
     EXPECT_EQ(lua_gettop(L), top);
     lua_gc(L, LUA_GCSETPAUSE, 200);
-    // Each failing finaliser ends one collection: run them all out.
-    for (int i = 0; i < 100 && !host.run("collectgarbage()").empty(); ++i) {
+    // Each failing finaliser ends one collection, and every collection runs
+    // at least the one that fails: run them all out (there are at most the
+    // 10,000 littered tables).
+    for (int i = 0; i < 20000 && !host.run("collectgarbage()").empty(); ++i) {
     }
     host.run("Seen = 0");
     sm->callFunction("Hook", object, 2, std::string("after"));
