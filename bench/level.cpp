@@ -17,6 +17,8 @@
 
 #include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 
 #include <algorithm>
 #include <chrono>
