@@ -63,6 +63,15 @@ void createProgramLog()
     programLog->logMessage("Log created");
 }
 
+// The states that move the game objects update their components and then
+// delete the objects whose deletion was deferred.
+void updateObjects(ComponentManager& components, ObjectManager& objects,
+                   const Ogre::FrameEvent& evt)
+{
+    components.update(evt);
+    objects.processDeferredDeletions(evt);
+}
+
 bool isEndScreen(int state)
 {
     return (state & GAMESTATE_GAMEOVER) != 0;
@@ -303,8 +312,7 @@ void GameLoop::runStateWork(const Ogre::FrameEvent& evt)
     if (currentState_ == GAMESTATE_PAUSED) {
         updateComponent("KeyboardControl", evt);
     } else if (currentState_ == GAMESTATE_RUNNING || isEndScreen(currentState_)) {
-        componentManager_->update(evt);
-        objectManager_->processDeferredDeletions(evt);
+        updateObjects(*componentManager_, *objectManager_, evt);
         updateWorld(evt);
         updateHud();
     } else if (currentState_ == GAMESTATE_NAMEINPUT) {
@@ -313,8 +321,7 @@ void GameLoop::runStateWork(const Ogre::FrameEvent& evt)
         setVisible("playernametext", true);
         setVisible("playername", true);
         guiManager_->getTextElement("playername")->setText(">" + playerNameInput_ + "_");
-        componentManager_->update(evt);
-        objectManager_->processDeferredDeletions(evt);
+        updateObjects(*componentManager_, *objectManager_, evt);
     } else if (currentState_ == GAMESTATE_INFOSCREEN_READY) {
         updateComponent("KeyboardControl", evt);
         updateComponent("MouseControl", evt);
@@ -322,8 +329,7 @@ void GameLoop::runStateWork(const Ogre::FrameEvent& evt)
         componentManager_->update(evt);
         guiManager_->getImageElement("credits")->position_.y -= 0.07f;
     } else if (currentState_ == GAMESTATE_MAINMENU) {
-        componentManager_->update(evt);
-        objectManager_->processDeferredDeletions(evt);
+        updateObjects(*componentManager_, *objectManager_, evt);
         updateWorld(evt);
     }
 }
