@@ -85,6 +85,12 @@ std::string trimmed(const std::string& text)
     return first < last ? std::string(first, last) : std::string();
 }
 
+// A name of blanks is as short as no name.
+bool nameTooShort(const std::string& name)
+{
+    return trimmed(name).size() < GameLoop::MinimumNameLength;
+}
+
 } // namespace
 
 GameLoop& GameLoop::getSingleton()
@@ -476,15 +482,14 @@ void GameLoop::startGame()
 
 bool GameLoop::checkPlayerNameLength()
 {
-    const bool tooShort = trimmed(playerNameInput_).size() < MinimumNameLength;
+    const bool tooShort = nameTooShort(playerNameInput_);
     setVisible("playernametooshort", tooShort);
     return tooShort;
 }
 
 void GameLoop::commitPlayerName(bool accept)
 {
-    // A name of blanks is as short as no name.
-    if (accept && trimmed(playerNameInput_).size() < MinimumNameLength)
+    if (accept && nameTooShort(playerNameInput_))
         return;
     if (accept) {
         SettingsStore& settings = SettingsStore::getSingleton();
