@@ -63,6 +63,15 @@ void createProgramLog()
     programLog->logMessage("Log created");
 }
 
+// The states that move the game objects update their components and then
+// delete the objects whose deletion was deferred.
+void updateObjects(ComponentManager& components, ObjectManager& objects,
+                   const Ogre::FrameEvent& evt)
+{
+    components.update(evt);
+    objects.processDeferredDeletions(evt);
+}
+
 bool isEndScreen(int state)
 {
     return (state & GAMESTATE_GAMEOVER) != 0;
@@ -74,6 +83,12 @@ std::string trimmed(const std::string& text)
     auto first = std::find_if_not(text.begin(), text.end(), blank);
     auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
     return first < last ? std::string(first, last) : std::string();
+}
+
+// A name of blanks is as short as no name.
+bool nameTooShort(const std::string& name)
+{
+    return trimmed(name).size() < GameLoop::MinimumNameLength;
 }
 
 } // namespace
@@ -303,8 +318,7 @@ void GameLoop::runStateWork(const Ogre::FrameEvent& evt)
     if (currentState_ == GAMESTATE_PAUSED) {
         updateComponent("KeyboardControl", evt);
     } else if (currentState_ == GAMESTATE_RUNNING || isEndScreen(currentState_)) {
-        componentManager_->update(evt);
-        objectManager_->processDeferredDeletions(evt);
+        updateObjects(*componentManager_, *objectManager_, evt);
         updateWorld(evt);
         updateHud();
     } else if (currentState_ == GAMESTATE_NAMEINPUT) {
@@ -313,8 +327,7 @@ void GameLoop::runStateWork(const Ogre::FrameEvent& evt)
         setVisible("playernametext", true);
         setVisible("playername", true);
         guiManager_->getTextElement("playername")->setText(">" + playerNameInput_ + "_");
-        componentManager_->update(evt);
-        objectManager_->processDeferredDeletions(evt);
+        updateObjects(*componentManager_, *objectManager_, evt);
     } else if (currentState_ == GAMESTATE_INFOSCREEN_READY) {
         updateComponent("KeyboardControl", evt);
         updateComponent("MouseControl", evt);
@@ -322,8 +335,7 @@ void GameLoop::runStateWork(const Ogre::FrameEvent& evt)
         componentManager_->update(evt);
         guiManager_->getImageElement("credits")->position_.y -= 0.07f;
     } else if (currentState_ == GAMESTATE_MAINMENU) {
-        componentManager_->update(evt);
-        objectManager_->processDeferredDeletions(evt);
+        updateObjects(*componentManager_, *objectManager_, evt);
         updateWorld(evt);
     }
 }
@@ -470,15 +482,14 @@ void GameLoop::startGame()
 
 bool GameLoop::checkPlayerNameLength()
 {
-    const bool tooShort = trimmed(playerNameInput_).size() < MinimumNameLength;
+    const bool tooShort = nameTooShort(playerNameInput_);
     setVisible("playernametooshort", tooShort);
     return tooShort;
 }
 
 void GameLoop::commitPlayerName(bool accept)
 {
-    // A name of blanks is as short as no name.
-    if (accept && trimmed(playerNameInput_).size() < MinimumNameLength)
+    if (accept && nameTooShort(playerNameInput_))
         return;
     if (accept) {
         SettingsStore& settings = SettingsStore::getSingleton();

@@ -270,6 +270,26 @@ TEST_F(GameLoopTest, EndScreensShowTheirTitleAndGiveTheHeroItsTree)
     }
 }
 
+TEST_F(GameLoopTest, DeferredDeletionsAreCarriedOutInTheMenuTheNameInputAndTheGame)
+{
+    ObjectManager& objects = ObjectManager::getSingleton();
+    auto deletedByTheNextFrame = [&] {
+        const int id = objects.createObject()->getID();
+        objects.deleteObject(id, true);
+        EXPECT_NE(objects.findObject(id), nullptr);
+        game_.frame();
+        return objects.findObject(id) == nullptr;
+    };
+    EXPECT_TRUE(deletedByTheNextFrame());
+    loop_.setNextMenuState(GAMESTATE_NAMEINPUT);
+    game_.frame();
+    ASSERT_EQ(loop_.getCurrentState(), GAMESTATE_NAMEINPUT);
+    EXPECT_TRUE(deletedByTheNextFrame());
+    game_.playUntilRunning();
+    ASSERT_EQ(loop_.getCurrentState(), GAMESTATE_RUNNING);
+    EXPECT_TRUE(deletedByTheNextFrame());
+}
+
 TEST_F(GameLoopTest, WithoutAHeroTheEndScreenAndHudStillWork)
 {
     game_.playUntilRunning();
