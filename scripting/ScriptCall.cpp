@@ -158,13 +158,13 @@ void ScriptCall::pushArguments()
     }
 }
 
-bool ScriptCall::convertResult()
+void ScriptCall::convertResult()
 {
     lua_State* const L = state_;
     if (std::string** text = std::get_if<std::string*>(&result_)) {
         if (lua_type(L, -1) != LUA_TSTRING) {
             failure_ = wrongResultText(L, "a string");
-            return false;
+            return;
         }
         size_t length = 0;
         const char* bytes = lua_tolstring(L, -1, &length);
@@ -172,33 +172,32 @@ bool ScriptCall::convertResult()
     } else if (bool** flag = std::get_if<bool*>(&result_)) {
         if (lua_type(L, -1) != LUA_TBOOLEAN) {
             failure_ = wrongResultText(L, "a boolean");
-            return false;
+            return;
         }
         **flag = lua_toboolean(L, -1) != 0;
     } else if (double** number = std::get_if<double*>(&result_)) {
         if (lua_type(L, -1) != LUA_TNUMBER) {
             failure_ = wrongResultText(L, "a number");
-            return false;
+            return;
         }
         **number = lua_tonumber(L, -1);
     } else if (GameObject*** object = std::get_if<GameObject**>(&result_)) {
         luabind::detail::pointer_converter converter;
         if (converter.match(L, LUABIND_DECORATE_TYPE(GameObject*), -1) < 0) {
             failure_ = wrongResultText(L, "a GameObject or nil");
-            return false;
+            return;
         }
         **object = converter.apply(L, LUABIND_DECORATE_TYPE(GameObject*), -1);
     } else if (auto** list = std::get_if<std::vector<std::string>*>(&result_)) {
         luabind::detail::pointer_converter converter;
         if (converter.match(L, LUABIND_DECORATE_TYPE(std::vector<std::string>*), -1) < 0) {
             failure_ = wrongResultText(L, "a stringvector or nil");
-            return false;
+            return;
         }
         std::vector<std::string>* found =
             converter.apply(L, LUABIND_DECORATE_TYPE(std::vector<std::string>*), -1);
         **list = found ? *found : std::vector<std::string>();
     }
-    return true;
 }
 
 void ScriptCall::logFailure(const std::string& reason) const

@@ -69,9 +69,9 @@ private:
     static int callProtected(lua_State* state);
     bool runWith(Result result);
     void pushArguments();
-    // Converts the value on top of the stack into result_; false (with
-    // failure_ set) when it is of the wrong kind.
-    bool convertResult();
+    // Converts the value on top of the stack into result_; sets failure_
+    // when it is of the wrong kind.
+    void convertResult();
     void logFailure(const std::string& reason) const;
 
     lua_State* state_;

@@ -9,7 +9,6 @@
 #include "world/InteractionList.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -22,14 +21,7 @@ namespace {
 template <typename T>
 bool absentOrOfType(GameObject* object, Attribute attribute)
 {
-    if (!object || !object->attributeExists(attribute))
-        return true;
-    try {
-        object->getAttribute<T>(attribute);
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
+    return !object || !object->attributeExists(attribute) || object->attributeHolds<T>(attribute);
 }
 
 // Whether the attributes that dispatch reads from a source or a target have
@@ -54,16 +46,14 @@ bool readableParty(const char* role, GameObject* object)
 std::string nameLine(GameObject* object)
 {
     // A hook may have changed the type since the checks before it.
-    if (object && object->attributeExists(AttrGameObjectName) &&
-        absentOrOfType<std::string>(object, AttrGameObjectName))
+    if (object && object->attributeHolds<std::string>(AttrGameObjectName))
         return object->getAttribute<std::string>(AttrGameObjectName) + ", ";
     return "NOT FOUND, ";
 }
 
 std::string displayLine(GameObject* object)
 {
-    if (object && object->attributeExists(AttrDisplayName) &&
-        absentOrOfType<std::string>(object, AttrDisplayName))
+    if (object && object->attributeHolds<std::string>(AttrDisplayName))
         return object->getAttribute<std::string>(AttrDisplayName);
     return "NOT FOUND";
 }
@@ -138,8 +128,7 @@ void ScriptComponent::dispatchQueue(GameObject* owner)
     // The queue goes when its owner is destroyed.
     auto queueStillThere = [&]() {
         return stillAlive(ownerId) == owner &&
-               owner->attributeExists(AttrInteractionList) &&
-               absentOrOfType<InteractionList*>(owner, AttrInteractionList) &&
+               owner->attributeHolds<InteractionList*>(AttrInteractionList) &&
                owner->getAttribute<InteractionList*>(AttrInteractionList) == list;
     };
 

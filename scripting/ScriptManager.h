@@ -94,9 +94,8 @@ R ScriptManager::callFunction(const std::string& name, Args&&... args)
     if constexpr (std::is_void_v<R>) {
         call.run();
     } else {
-        R result{};
-        if (!call.run(result))
-            result = R{};
+        R result{}; // left as it is when the call fails
+        call.run(result);
         return result;
     }
 }
