@@ -7,13 +7,7 @@
 
 namespace Wyrmhollow {
 
-OgreMotionState::OgreMotionState(const btTransform& initial, GameObject* object)
-    : object_(object)
-    , initial_(initial)
-    , entity_(object->attributeExists(AttrEntity) ? object->getAttribute<Ogre::Entity*>(AttrEntity)
-                                                 : nullptr)
-{
-}
+OgreMotionState::OgreMotionState(GameObject* object) : object_(object) {}
 
 void OgreMotionState::getWorldTransform(btTransform& out) const
 {

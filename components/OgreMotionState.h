@@ -1,10 +1,5 @@
 #pragma once
 #include <LinearMath/btMotionState.h>
-#include <LinearMath/btTransform.h>
-
-namespace Ogre {
-class Entity;
-}
 
 namespace Wyrmhollow {
 
@@ -20,15 +15,13 @@ class GameObject;
 class OgreMotionState : public btMotionState
 {
 public:
-    OgreMotionState(const btTransform& initial, GameObject* object);
+    explicit OgreMotionState(GameObject* object);
 
     void getWorldTransform(btTransform& out) const override;
     void setWorldTransform(const btTransform& transform) override;
 
 private:
     GameObject* object_;
-    btTransform initial_;
-    Ogre::Entity* entity_;
 };
 
 } // namespace Wyrmhollow

@@ -349,7 +349,7 @@ void PhysicsComponent::createBody(GameObject* object)
         return;
     }
 
-    auto* motionState = new OgreMotionState(transform, object);
+    auto* motionState = new OgreMotionState(object);
     btVector3 inertia(0, 0, 0);
     if (mass != 0.0f)
         shape->calculateLocalInertia(mass, inertia);

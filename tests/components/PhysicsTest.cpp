@@ -282,7 +282,7 @@ TEST(PhysicsMotionState, WritesBackExceptAtHeight100AndTurnsHalfTurnsIntoIdentit
     GameObject object(5);
     object.setAttribute(AttrPosition, Ogre::Vector3(1, 2, 3), false);
     object.setAttribute(AttrOrientation, Ogre::Quaternion::IDENTITY, false);
-    OgreMotionState state(btTransform::getIdentity(), &object);
+    OgreMotionState state(&object);
 
     const btQuaternion halfTurn(0, 1, 0, 0); // half a turn about y: w is exactly 0
     state.setWorldTransform(btTransform(halfTurn, btVector3(7, 8, 9)));
