@@ -290,18 +290,21 @@ void WorldManager::setLampLights(GameObject* lamp, bool on)
             light->setEnabled(on);
 }
 
-void WorldManager::turnOnLights()
+void WorldManager::setAllLampLights(bool on)
 {
     for (int id : streetLamps_)
         if (GameObject* lamp = ObjectManager::getSingleton().findObject(id))
-            setLampLights(lamp, true);
+            setLampLights(lamp, on);
+}
+
+void WorldManager::turnOnLights()
+{
+    setAllLampLights(true);
 }
 
 void WorldManager::turnOffLights()
 {
-    for (int id : streetLamps_)
-        if (GameObject* lamp = ObjectManager::getSingleton().findObject(id))
-            setLampLights(lamp, false);
+    setAllLampLights(false);
 }
 
 // Weather --------------------------------------------------------------------
