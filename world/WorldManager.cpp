@@ -41,6 +41,17 @@ std::string twoDigits(std::uint64_t value)
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+// Milliseconds into the day as "H:MM", then ":SS" and ".mmmm" if asked.
+std::string clockText(std::uint64_t t, bool withSeconds, bool withMilliseconds)
+{
+    std::string text = std::to_string(t / 3600000) + ":" + twoDigits((t % 3600000) / 60000);
+    if (withSeconds)
+        text += ":" + twoDigits((t % 60000) / 1000);
+    if (withMilliseconds)
+        text += "." + fourDigits(t % 1000);
+    return text;
+}
+
 // A due time from a floating-point sum: never negative, never past the
 // largest key.
 std::uint64_t dueTime(double milliseconds)
@@ -168,24 +179,13 @@ void WorldManager::setSpeed(float x)
 
 std::string WorldManager::getTimeStr(bool withMilliseconds) const
 {
-    const std::uint64_t t = worldMs_ % MsPerDay;
-    std::string text = std::to_string(t / 3600000) + ":" + twoDigits((t % 3600000) / 60000) +
-                       ":" + twoDigits((t % 60000) / 1000);
-    if (withMilliseconds)
-        text += "." + fourDigits(t % 1000);
-    return text;
+    return clockText(worldMs_ % MsPerDay, true, withMilliseconds);
 }
 
 std::string WorldManager::getTimeWithDayStr(bool withSeconds, bool withMilliseconds) const
 {
-    const std::uint64_t t = worldMs_ % MsPerDay;
-    std::string text = "Day " + std::to_string(worldMs_ / MsPerDay) + " " +
-                       std::to_string(t / 3600000) + ":" + twoDigits((t % 3600000) / 60000);
-    if (withSeconds)
-        text += ":" + twoDigits((t % 60000) / 1000);
-    if (withMilliseconds)
-        text += "." + fourDigits(t % 1000);
-    return text;
+    return "Day " + std::to_string(worldMs_ / MsPerDay) + " " +
+           clockText(worldMs_ % MsPerDay, withSeconds, withMilliseconds);
 }
 
 float WorldManager::getTimeOfDay() const
@@ -290,18 +290,21 @@ void WorldManager::setLampLights(GameObject* lamp, bool on)
             light->setEnabled(on);
 }
 
-void WorldManager::turnOnLights()
+void WorldManager::setAllLampLights(bool on)
 {
     for (int id : streetLamps_)
         if (GameObject* lamp = ObjectManager::getSingleton().findObject(id))
-            setLampLights(lamp, true);
+            setLampLights(lamp, on);
+}
+
+void WorldManager::turnOnLights()
+{
+    setAllLampLights(true);
 }
 
 void WorldManager::turnOffLights()
 {
-    for (int id : streetLamps_)
-        if (GameObject* lamp = ObjectManager::getSingleton().findObject(id))
-            setLampLights(lamp, false);
+    setAllLampLights(false);
 }
 
 // Weather --------------------------------------------------------------------

@@ -152,6 +152,7 @@ private:
     std::vector<GameObject*> liveDropPoints() const;
     static void deleteEvents(EventQueue& queue);
     static void setLampLights(GameObject* lamp, bool on);
+    void setAllLampLights(bool on);
 
     bool started_ = false;
     std::uint64_t worldMs_ = 0;
