@@ -1,13 +1,11 @@
 #include "world/MusicGroup.h"
 
-#include "platform/SoundManager.h"
-
 #include <cstdlib>
 
 namespace Wyrmhollow {
 
 MusicGroup::MusicGroup(const std::string& name)
-    : name_(name), soundManager_(&SoundManager::getSingleton())
+    : name_(name)
 {
 }
 

@@ -4,8 +4,6 @@
 
 namespace Wyrmhollow {
 
-class SoundManager;
-
 // A named list of music tracks (sound file names), in the order added.
 class MusicGroup
 {
@@ -31,7 +29,6 @@ private:
     std::vector<std::string> musicList_;
     std::string name_;
     std::string lastTrack_;
-    SoundManager* soundManager_;
     int index_ = -1;
 };
 

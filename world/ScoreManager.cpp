@@ -1,25 +1,6 @@
 #include "world/ScoreManager.h"
 
-#include <OgreRoot.h>
-
 namespace Wyrmhollow {
-
-namespace {
-
-Ogre::SceneManager* findGameSceneManager()
-{
-    Ogre::Root* root = Ogre::Root::getSingletonPtr();
-    if (!root || !root->hasSceneManager("SceneManager"))
-        return nullptr;
-    return root->getSceneManager("SceneManager");
-}
-
-} // namespace
-
-ScoreManager::ScoreManager()
-    : sceneManager_(findGameSceneManager())
-{
-}
 
 void ScoreManager::addPoints(const std::string& name, int points)
 {

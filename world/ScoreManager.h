@@ -4,10 +4,6 @@
 #include <map>
 #include <string>
 
-namespace Ogre {
-class SceneManager;
-}
-
 namespace Wyrmhollow {
 
 // The points and kills of each player of the running game, by player name
@@ -36,12 +32,9 @@ public:
     int getPoints(const std::string& name) const;
 
 private:
-    ScoreManager();
+    ScoreManager() = default;
     ~ScoreManager() = default;
 
-    // The scene manager named "SceneManager" when one existed at
-    // construction, else null; kept for the scene's lifetime, never used.
-    Ogre::SceneManager* sceneManager_;
     std::map<std::string, PlayerScore> scores_;
 };
 
