@@ -3,6 +3,7 @@
 #include "ai/PathContainer.h"
 #include "ai/PathManager.h"
 #include "core/GameObject.h"
+#include "core/ObjectManager.h"
 
 #include <OgreFrameListener.h>
 
@@ -24,8 +25,6 @@ void PathComponent::onObjectRegister(GameObject* object)
 
 void PathComponent::onObjectUnregister(GameObject* object)
 {
-    if (object == hero_)
-        hero_ = nullptr;
     if (!object->attributeExists(AttrPathContainer))
         return;
     delete object->getAttribute<PathContainer*>(AttrPathContainer);
@@ -34,6 +33,11 @@ void PathComponent::onObjectUnregister(GameObject* object)
 
 void PathComponent::update(const Ogre::FrameEvent& evt)
 {
+    // The hero is looked up by its id each frame, never kept across frames.
+    GameObject* hero = ObjectManager::getSingleton().findObject(0);
+    if (hero && getRegisteredObjects().count(hero) == 0)
+        hero = nullptr;
+
     for (GameObject* object : getRegisteredObjects()) {
         if (!object->attributeExists(AttrPathContainer))
             continue;
@@ -48,26 +52,18 @@ void PathComponent::update(const Ogre::FrameEvent& evt)
                 continue;
             target = chosen->getAttribute<Ogre::Vector3>(AttrPosition);
         } else {
-            if (!hero_) {
-                for (GameObject* candidate : getRegisteredObjects())
-                    if (candidate->getID() == 0)
-                        hero_ = candidate;
-            }
-            if (!hero_)
+            if (!hero)
                 continue;
-            target = hero_->getAttribute<Ogre::Vector3>(AttrPosition);
+            target = hero->getAttribute<Ogre::Vector3>(AttrPosition);
         }
 
         const bool asked = object->attributeExists(AttrRecalculatePath) &&
                            object->getAttribute<bool>(AttrRecalculatePath);
-        if (asked) {
+        if (asked || container->countDown(evt.timeSinceLastFrame))
             PathManager::getSingleton().findPath(object->getAttribute<Ogre::Vector3>(AttrPosition),
                                                  target, container, pathOptimisationMode);
+        if (asked)
             object->setAttribute(AttrRecalculatePath, false, false);
-        } else if (container->countDown(evt.timeSinceLastFrame)) {
-            PathManager::getSingleton().findPath(object->getAttribute<Ogre::Vector3>(AttrPosition),
-                                                 target, container, pathOptimisationMode);
-        }
     }
 }
 

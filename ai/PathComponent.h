@@ -18,10 +18,6 @@ public:
     // one can reach the freed container through the object.
     void onObjectUnregister(GameObject* object) override;
     void update(const Ogre::FrameEvent& evt) override;
-
-private:
-    // Cached when first needed; cleared when it leaves the component.
-    GameObject* hero_ = nullptr;
 };
 
 } // namespace Wyrmhollow

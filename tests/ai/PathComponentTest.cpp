@@ -165,6 +165,24 @@ TEST_F(PathComponentTest, NoHeroLeavesThePathAloneAndALeavingHeroIsForgotten)
     EXPECT_FALSE(containerOf(enemy)->hasWayPoints());
 }
 
+TEST_F(PathComponentTest, OnlyAHeroRegisteredWithTheComponentIsFollowed)
+{
+    GameObject* hero = ObjectManager::getSingleton().createObject(); // id 0, not registered
+    ASSERT_EQ(hero->getID(), 0);
+    hero->setAttribute(AttrPosition, Ogre::Vector3(10, 0, 1), false);
+    GameObject* enemy = walker(Ogre::Vector3(0, 0, 1));
+    enemy->setAttribute(AttrRecalculatePath, true, false);
+    component_->runUpdate(frame(0));
+    EXPECT_FALSE(containerOf(enemy)->hasWayPoints());
+    EXPECT_TRUE(enemy->getAttribute<bool>(AttrRecalculatePath));
+
+    ObjectManager::getSingleton().registerToComponents(hero, {"Path"});
+    component_->runUpdate(frame(0));
+    ASSERT_TRUE(containerOf(enemy)->hasWayPoints());
+    EXPECT_EQ(containerOf(enemy)->path_.back(), Ogre::Vector3(10, 0, 1));
+    EXPECT_FALSE(enemy->getAttribute<bool>(AttrRecalculatePath));
+}
+
 TEST_F(PathComponentTest, UnregisteringRemovesTheContainerAttribute)
 {
     GameObject* enemy = walker(Ogre::Vector3(0, 0, 1));
