@@ -21,7 +21,6 @@ int lightCounter = 0; // process-wide source of light ids
 
 WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 position)
     : sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
-    , owner_(owner)
     , id_(lightCounter++)
 {
     if (!owner)
@@ -30,7 +29,7 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
     requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(1, false);
     try {
-        Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
+        Ogre::SceneNode* parent = owner->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
         sceneNode_ = parent->createChildSceneNode("LightNode" + std::to_string(lightCounter),
                                                   position, orientation);
         sceneNode_->attachObject(pointLight_);
@@ -43,7 +42,6 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
 WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orientation,
                  Ogre::Vector3 position)
     : sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
-    , owner_(owner)
     , id_(lightCounter++)
 {
     if (!owner)
@@ -52,7 +50,7 @@ WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orien
     requireFinite("WHLight", "orientation", orientation);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(4, false);
     try {
-        Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
+        Ogre::Entity* entity = owner->getAttribute<Ogre::Entity*>(AttrEntity);
         entity->attachObjectToBone(boneName, pointLight_, orientation, position);
     } catch (...) {
         DeferredShadingSystem::getSingleton().destroyLight(pointLight_);
