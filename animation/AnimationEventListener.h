@@ -5,8 +5,7 @@ namespace Wyrmhollow {
 
 class AnimationNode;
 
-// Told when a node's animation has ended and when a state was removed.
-// Both do nothing by default.
+// Told when a node's animation has ended; does nothing by default.
 class AnimationEventListener
 {
 public:
@@ -15,7 +14,6 @@ public:
     // Called after every advance of a node whose animation has ended (so a
     // non-looping state that stays reports again on each later advance).
     virtual void animationEnded(AnimationNode*) {}
-    virtual void stateRemoved(std::string) {}
 };
 
 } // namespace Wyrmhollow

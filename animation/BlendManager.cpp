@@ -220,7 +220,6 @@ void BlendManager::removeState(const std::string& name)
                 locomotionNode_->restoreBones(*bones);
         }
         activeStates_.erase(active);
-        notifyStateRemoved(name);
     }
     updateBlendMasks();
 }
@@ -247,12 +246,6 @@ void BlendManager::updateBlendMasks()
                 node->setNormalisedBlendMaskEntry(b, totals_[b]);
         }
     }
-}
-
-void BlendManager::notifyStateRemoved(const std::string& name)
-{
-    for (AnimationEventListener* listener : stateRemovalListeners_)
-        listener->stateRemoved(name);
 }
 
 const BoneWeightMap* BlendManager::boneGroup(const std::string& name) const

@@ -86,7 +86,6 @@ private:
     void finishNode(AnimationNode* node);
     void removeState(const std::string& name);
     void updateBlendMasks();
-    void notifyStateRemoved(const std::string& name);
     void updateTimedStates();
     const BoneWeightMap* boneGroup(const std::string& name) const;
 
@@ -96,7 +95,6 @@ private:
     std::map<std::string, AnimationNode*> activeStates_;
     AnimationNode* locomotionNode_ = nullptr;
     std::vector<AnimationNode*> finishedNodes_;
-    std::vector<AnimationEventListener*> stateRemovalListeners_;
     std::map<std::string, TimedState> timedStates_;
     BoneGroupMap boneGroups_;
     Clock clock_;

@@ -17,20 +17,25 @@ namespace Wyrmhollow {
 
 namespace {
 int lightCounter = 0; // process-wide source of light ids
-}
 
-WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 position)
-    : sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
-    , owner_(owner)
-    , id_(lightCounter++)
+void requireArguments(const GameObject* owner, const Ogre::Quaternion& orientation,
+                      const Ogre::Vector3& position)
 {
     if (!owner)
         throw std::invalid_argument("WHLight: no owner object (nil)");
     requireFinite("WHLight", "position", position);
     requireFinite("WHLight", "orientation", orientation);
+}
+} // namespace
+
+WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 position)
+    : sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
+    , id_(lightCounter++)
+{
+    requireArguments(owner, orientation, position);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(1, false);
     try {
-        Ogre::SceneNode* parent = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
+        Ogre::SceneNode* parent = owner->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
         sceneNode_ = parent->createChildSceneNode("LightNode" + std::to_string(lightCounter),
                                                   position, orientation);
         sceneNode_->attachObject(pointLight_);
@@ -43,16 +48,12 @@ WHLight::WHLight(GameObject* owner, Ogre::Quaternion orientation, Ogre::Vector3 
 WHLight::WHLight(GameObject* owner, std::string boneName, Ogre::Quaternion orientation,
                  Ogre::Vector3 position)
     : sceneManager_(Ogre::Root::getSingleton().getSceneManager("SceneManager"))
-    , owner_(owner)
     , id_(lightCounter++)
 {
-    if (!owner)
-        throw std::invalid_argument("WHLight: no owner object (nil)");
-    requireFinite("WHLight", "position", position);
-    requireFinite("WHLight", "orientation", orientation);
+    requireArguments(owner, orientation, position);
     pointLight_ = DeferredShadingSystem::getSingleton().createLight(4, false);
     try {
-        Ogre::Entity* entity = owner_->getAttribute<Ogre::Entity*>(AttrEntity);
+        Ogre::Entity* entity = owner->getAttribute<Ogre::Entity*>(AttrEntity);
         entity->attachObjectToBone(boneName, pointLight_, orientation, position);
     } catch (...) {
         DeferredShadingSystem::getSingleton().destroyLight(pointLight_);

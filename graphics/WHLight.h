@@ -61,7 +61,6 @@ private:
     void requirePointLight() const;
 
     Ogre::SceneManager* sceneManager_;
-    GameObject* owner_;
     Ogre::SceneNode* sceneNode_ = nullptr;
     Ogre::Light* light_ = nullptr;
     float onDuration_ = 0;
