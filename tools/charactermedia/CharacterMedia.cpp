@@ -4,8 +4,9 @@
 // the animations the characters' "*_anim.xml" files name.
 //
 // Usage: charactermedia <output folder>
-// The character faces -Z with +Y up; its right side is +X. A positive turn
-// about X swings a hanging limb forward.
+// The zombie faces -Z with +Y up; a positive turn about X swings its hanging
+// limbs forward. The hero faces +Z, the way the game moves and aims
+// characters: its turns about X go the other way round (axis Xh).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -65,6 +66,7 @@ struct Character
 };
 
 const Vec X{1, 0, 0};
+const Vec Xh{-1, 0, 0};
 const Vec Z{0, 0, 1};
 const Vec None{0, 0, 0};
 
@@ -123,19 +125,19 @@ Character hero()
 {
     Character c{"hero", "Hero/Body", skeletonBones(), bodyParts(), {}};
     c.animations.push_back({"Idle", 2.0f,
-                            {swing("Spine", X, 2.0f, 0.0f, 0.06f),
+                            {swing("Spine", Xh, 2.0f, 0.0f, 0.06f),
                              swing("ArmL", Z, 2.0f, -0.05f, -0.12f),
                              swing("ArmR", Z, 2.0f, 0.05f, 0.12f)}});
     c.animations.push_back({"Run", 0.8f,
-                            {hold("Spine", X, 0.8f, 0.2f),
-                             swing("LegL", X, 0.8f, 0.7f, -0.7f),
-                             swing("LegR", X, 0.8f, -0.7f, 0.7f),
-                             swing("ArmL", X, 0.8f, -0.6f, 0.6f),
-                             swing("ArmR", X, 0.8f, 0.6f, -0.6f)}});
+                            {hold("Spine", Xh, 0.8f, 0.2f),
+                             swing("LegL", Xh, 0.8f, 0.7f, -0.7f),
+                             swing("LegR", Xh, 0.8f, -0.7f, 0.7f),
+                             swing("ArmL", Xh, 0.8f, -0.6f, 0.6f),
+                             swing("ArmR", Xh, 0.8f, 0.6f, -0.6f)}});
     c.animations.push_back({"WalkBackwards", 1.2f,
-                            {hold("Spine", X, 1.2f, -0.1f),
-                             swing("LegL", X, 1.2f, -0.4f, 0.4f),
-                             swing("LegR", X, 1.2f, 0.4f, -0.4f)}});
+                            {hold("Spine", Xh, 1.2f, -0.1f),
+                             swing("LegL", Xh, 1.2f, -0.4f, 0.4f),
+                             swing("LegR", Xh, 1.2f, 0.4f, -0.4f)}});
     c.animations.push_back({"StrafeLeft", 0.8f,
                             {swing("LegL", Z, 0.8f, 0.0f, -0.45f),
                              swing("LegR", Z, 0.8f, -0.3f, 0.0f),
@@ -144,6 +146,17 @@ Character hero()
                             {swing("LegR", Z, 0.8f, 0.0f, 0.45f),
                              swing("LegL", Z, 0.8f, 0.3f, 0.0f),
                              hold("Spine", Z, 0.8f, -0.1f)}});
+    // A weapon held out in the right hand, or in both hands.
+    c.animations.push_back({"AimOneHand", 1.0f, {hold("ArmR", Xh, 1.0f, 1.45f)}});
+    c.animations.push_back({"AimTwoHands", 1.0f,
+                            {{"ArmR", {{0, Xh, 1.45f, None}, {1.0f, Xh, 1.45f, None}}},
+                             {"ArmL", {{0, {-0.949f, 0.0f, 0.316f}, 1.3f, None},
+                                       {1.0f, {-0.949f, 0.0f, 0.316f}, 1.3f, None}}}}});
+    // Falls forward and stays down.
+    c.animations.push_back({"Die", 1.2f,
+                            {{"Root", {{0, Xh, 0.0f, None}, {1.2f, Xh, 1.5f, {0, -0.8f, 0.3f}}}},
+                             swing("ArmL", Z, 1.2f, 0.0f, -0.6f),
+                             swing("ArmR", Z, 1.2f, 0.0f, 0.6f)}});
     return c;
 }
 
