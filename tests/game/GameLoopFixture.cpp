@@ -46,6 +46,11 @@ bool GameLoopFixture::frame()
     return loop_->frameStarted(event_);
 }
 
+void GameLoopFixture::setFrameSeconds(float seconds)
+{
+    event_.timeSinceLastFrame = event_.timeSinceLastEvent = seconds;
+}
+
 void GameLoopFixture::runLua(const std::string& code)
 {
     lua_State* state = ScriptManager::getSingleton()->getState();
@@ -67,11 +72,16 @@ void GameLoopFixture::playUntilRunning(const std::string& name)
     frame(); // the ready screen
     loop_->setNextState(GAMESTATE_STARTING);
     frame();
+    ASSERT_EQ(loop_->getCurrentState(), GAMESTATE_RUNNING) << errorLines();
+}
+
+std::string GameLoopFixture::errorLines()
+{
     std::string errors;
     for (const std::string& line : gameLog().lines())
         if (line.find("ERROR") != std::string::npos)
             errors += line + "\n";
-    ASSERT_EQ(loop_->getCurrentState(), GAMESTATE_RUNNING) << errors;
+    return errors;
 }
 
 std::string GameLoopFixture::text(const std::string& name)
