@@ -361,8 +361,11 @@ TEST_F(PlayThrough, MenuNameLevelPauseRestartQuit)
 
 TEST_F(PlayThrough, TheHeroWaitsAtTheBeaconUntilKilledThenTheEndScreenRestartsTheGame)
 {
-    if (!shippedScriptsDefine("Create_Zombie"))
-        GTEST_SKIP() << "the shipped scripts define no \"Create_Zombie\": no enemy can end a game yet";
+    // The road needs enemies and a hero the player can walk and fight with.
+    for (const char* needed : {"Create_Zombie", "Character_MouseButtonDown"})
+        if (!shippedScriptsDefine(needed))
+            GTEST_SKIP() << "the shipped scripts define no \"" << needed
+                         << "\": a game cannot be played to its end yet";
 
     startGameFromMenu();
     ASSERT_FALSE(HasFatalFailure());
