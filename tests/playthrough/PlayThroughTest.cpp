@@ -281,6 +281,24 @@ protected:
             << "the hero came to no beacon";
     }
 
+    // After the key that ends the program: it ends with 0, every object
+    // unregistered, and its log reports no error. The program log.
+    std::string endedProgramLog(const std::string& key)
+    {
+        if (!eventually([this] { return waitpid(game_, &status_, WNOHANG) == game_; })) {
+            ADD_FAILURE() << key << " did not end the game";
+            return "";
+        }
+        game_ = -1;
+        EXPECT_TRUE(WIFEXITED(status_));
+        EXPECT_EQ(WEXITSTATUS(status_), 0);
+        const std::string programLog = readFile(folder_ / "Wyrmhollow.log");
+        EXPECT_EQ(errorLines(programLog), "");
+        EXPECT_NE(programLog.find("Animation: 0 objects still registered when destructing."),
+                  std::string::npos);
+        return programLog;
+    }
+
     // Main menu, a click, the name kept as stored, Return, the loading
     // screen, a key: the level with its HUD.
     void startGameFromMenu()
@@ -334,25 +352,20 @@ TEST_F(PlayThrough, MenuNameLevelPauseRestartQuit)
         << "the restart did not reach the main menu";
 
     key("Escape");
-    ASSERT_TRUE(eventually([this] { return waitpid(game_, &status_, WNOHANG) == game_; }))
-        << "Escape in the main menu did not end the game";
-    game_ = -1;
-    EXPECT_TRUE(WIFEXITED(status_));
-    EXPECT_EQ(WEXITSTATUS(status_), 0);
-    const std::string programLog = readFile(folder_ / "Wyrmhollow.log");
-    EXPECT_EQ(errorLines(programLog), "");
+    const std::string programLog = endedProgramLog("Escape in the main menu");
     EXPECT_NE(programLog.find("Log created"), std::string::npos);
     EXPECT_NE(programLog.find("LUA: Scripts: game initialised"), std::string::npos);
-    EXPECT_NE(programLog.find("Animation: 0 objects still registered when destructing."),
-              std::string::npos);
     EXPECT_NE(readFile(folder_ / "Ogre.log").find("Unregistering ResourceManager for type Material"),
               std::string::npos);
 }
 
 TEST_F(PlayThrough, TheHeroWaitsAtTheBeaconUntilKilledThenTheEndScreenRestartsTheGame)
 {
-    if (!shippedScriptsDefine("Create_Zombie"))
-        GTEST_SKIP() << "the shipped scripts define no \"Create_Zombie\": no enemy can end a game yet";
+    // The road needs enemies and a hero the player can walk and fight with.
+    for (const char* needed : {"Create_Zombie", "Character_MouseButtonDown"})
+        if (!shippedScriptsDefine(needed))
+            GTEST_SKIP() << "the shipped scripts define no \"" << needed
+                         << "\": a game cannot be played to its end yet";
 
     startGameFromMenu();
     ASSERT_FALSE(HasFatalFailure());
@@ -385,15 +398,7 @@ TEST_F(PlayThrough, TheHeroWaitsAtTheBeaconUntilKilledThenTheEndScreenRestartsTh
     key("Escape");
     ASSERT_TRUE(eventually([this] { return pauseShown(); })) << "no pause in the second game";
     key("q");
-    ASSERT_TRUE(eventually([this] { return waitpid(game_, &status_, WNOHANG) == game_; }))
-        << "Q in the pause did not end the game";
-    game_ = -1;
-    EXPECT_TRUE(WIFEXITED(status_));
-    EXPECT_EQ(WEXITSTATUS(status_), 0);
-    const std::string programLog = readFile(folder_ / "Wyrmhollow.log");
-    EXPECT_EQ(errorLines(programLog), "");
-    EXPECT_NE(programLog.find("Animation: 0 objects still registered when destructing."),
-              std::string::npos);
+    endedProgramLog("Q in the pause");
 }
 
 } // namespace
