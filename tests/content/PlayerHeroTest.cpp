@@ -77,6 +77,9 @@ TEST(PlayerHero, TheCameraFollowsBehindAndAboveTheHeroWhereverItGoesAndFaces)
         turning->setOrientation(Ogre::Quaternion(Ogre::Degree(c.yawDegrees), Ogre::Vector3::UNIT_Y));
         hero->setAttribute(AttrEntityOrientation, turning->getOrientation(), false);
         play.frames(3);
+        // Where the window shows it from: drawing brings the camera's
+        // nodes along below the hero's.
+        play.game().ogre().renderFrame();
         const Ogre::Vector3 at = hero->getAttribute<Ogre::Vector3>(AttrPosition);
         const Ogre::Vector3 facing = turning->_getDerivedOrientation() * Ogre::Vector3::UNIT_Z;
         const Ogre::Vector3 eye = camera->getDerivedPosition();
