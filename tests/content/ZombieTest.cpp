@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::RulesGame;
 
@@ -126,3 +129,31 @@ TEST(ZombieGame, AZombieDiesFromItsWoundsForItsPointsAndIsClearedAway)
     EXPECT_EQ(game.errors(), "");
 }
 
+TEST(ZombieGame, AZombieBehindAHouseFindsItsWayRoundToTheHero)
+{
+    RulesGame game;
+    // The blue house stands at (30, -25), its yard from z -33.5 to -16.5:
+    // the hero north of it, the zombie south of it, out of each other's sight.
+    game.moveHero({30, 0, -40});
+    game.frames(2);
+    GameObject* zombie = ObjectManager::getSingleton().createObject("Zombie");
+    ASSERT_NE(zombie, nullptr);
+    zombie->setAttribute(AttrPosition, Ogre::Vector3(30, 0, -10), true);
+    const std::string id = std::to_string(zombie->getID());
+    game.frames(2);
+    EXPECT_TRUE(game.gameLog().contains("GameObject" + id + ": entering Wander"));
+    EXPECT_FALSE(game.gameLog().contains("GameObject" + id + ": entering AttackPlayer"));
+
+    float widest = 0;
+    ASSERT_TRUE(game.framesUntil(
+        [&] {
+            const Ogre::Vector3 p = zombie->getAttribute<Ogre::Vector3>(AttrPosition);
+            widest = std::max(widest, std::abs(p.x - 30));
+            return game.gameLog().contains("GameObject" + id + ": entering AttackTarget");
+        },
+        6000))
+        << "stuck at " << zombie->getAttribute<Ogre::Vector3>(AttrPosition) << "\n" << game.errors();
+    EXPECT_GT(widest, 6.0f); // went round the house, not through it
+    EXPECT_LT(groundDistance(zombie, game.hero()), 1.5f);
+    EXPECT_EQ(game.errors(), "");
+}
