@@ -85,13 +85,18 @@ TEST(ZombieGame, AZombieOfTheShippedSpawnListsChasesTheHeroIntoItsReach)
     EXPECT_LT(groundDistance(zombie, game.hero()), 1.5f);
     EXPECT_GT(far, 10.0f);
 
-    // The blow lands: the zombie's damage, and again while the hero stays.
+    // The blow lands: the zombie's damage, and again while the hero stays,
+    // once the blow's time (on the wall clock) is up.
     const int healthy = game.heroHitPoints();
     ASSERT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < healthy; }, 5));
     EXPECT_GE(healthy - game.heroHitPoints(), 4);
     EXPECT_LE(healthy - game.heroHitPoints(), 8);
     const int once = game.heroHitPoints();
-    EXPECT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < once; }, 20000));
+    game.paceFramesToTheWallClock(true);
+    ASSERT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < once; }, 1000))
+        << "the zombie stands " << groundDistance(zombie, game.hero()) << " away\n" << game.errors();
+    EXPECT_GE(once - game.heroHitPoints(), 4);
+    EXPECT_LE(once - game.heroHitPoints(), 8);
 
     EXPECT_EQ(game.errors(), "");
 }
@@ -144,16 +149,21 @@ TEST(ZombieGame, AZombieBehindAHouseFindsItsWayRoundToTheHero)
     EXPECT_TRUE(game.gameLog().contains("GameObject" + id + ": entering Wander"));
     EXPECT_FALSE(game.gameLog().contains("GameObject" + id + ": entering AttackPlayer"));
 
+    // Its walls stand 6 to either side of x 30 and 4.5 to either side of z -25.
     float widest = 0;
+    int framesInsideTheWalls = 0;
     ASSERT_TRUE(game.framesUntil(
         [&] {
             const Ogre::Vector3 p = zombie->getAttribute<Ogre::Vector3>(AttrPosition);
             widest = std::max(widest, std::abs(p.x - 30));
+            if (std::abs(p.x - 30) < 6 && std::abs(p.z + 25) < 4.5f)
+                ++framesInsideTheWalls;
             return game.gameLog().contains("GameObject" + id + ": entering AttackTarget");
         },
         6000))
         << "stuck at " << zombie->getAttribute<Ogre::Vector3>(AttrPosition) << "\n" << game.errors();
     EXPECT_GT(widest, 6.0f); // went round the house, not through it
+    EXPECT_EQ(framesInsideTheWalls, 0);
     EXPECT_LT(groundDistance(zombie, game.hero()), 1.5f);
     EXPECT_EQ(game.errors(), "");
 }
