@@ -10,6 +10,7 @@
 // rendered frame, with and without the simulation in it.
 //
 // Needs an X display with a 24-bit screen of at least 1280x720 (Xvfb).
+#include "bench/CrowdZombie.h"
 #include "components/CollisionGroups.h"
 #include "components/PhysicsComponent.h"
 #include "core/ComponentManager.h"
@@ -21,6 +22,7 @@
 #include "core/game/GameWiring.h"
 #include "gui/GUIManager.h"
 #include "gui/LogDisplayManager.h"
+#include "tests/support/MenuToLevel.h"
 #include "tests/support/TestMeshes.h"
 #include "tests/support/WindowedOgre.h"
 #include "world/GameStates.h"
@@ -42,6 +44,7 @@
 #include <vector>
 
 using namespace Wyrmhollow;
+using Wyrmhollow::Testing::playFromMenuToLevel;
 
 namespace {
 
@@ -104,13 +107,7 @@ void startLevel(GameLoop& loop)
     loop.init();
     loop.beginRunning();
     loop.frameStarted(event);
-    loop.setNextMenuState(GAMESTATE_NAMEINPUT);
-    loop.frameStarted(event);
-    loop.commitPlayerName(true);
-    for (int i = 0; i < 3; ++i)
-        loop.frameStarted(event);
-    loop.setNextState(GAMESTATE_STARTING);
-    loop.frameStarted(event);
+    playFromMenuToLevel(loop, loop.getPlayerNameInput(), [&] { loop.frameStarted(event); });
     if (loop.getCurrentState() != GAMESTATE_RUNNING)
         std::printf("warning: the level runs in state %d, not GAMESTATE_RUNNING\n",
                     loop.getCurrentState());
@@ -122,16 +119,8 @@ void startLevel(GameLoop& loop)
 GameObject* createZombie(const std::string& mesh, const Ogre::Vector3& position)
 {
     GameObject* zombie = ObjectManager::getSingleton().createObject();
-    zombie->setAttribute(AttrPosition, position, false);
-    zombie->setAttribute(AttrMeshName, mesh, false);
-    zombie->setAttribute(AttrObjectType, int(OBJECT_ZOMBIE), false);
+    Bench::setCrowdZombieBody(zombie, position, mesh);
     zombie->setAttribute(AttrHitPoints, 100, false);
-    zombie->setAttribute(AttrCollisionType, int(COLLISION_ENEMYSOFT), false);
-    zombie->setAttribute(AttrCollidesWith, int(COLLISION_STATIC | COLLISION_HERO), false);
-    zombie->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
-    zombie->setAttribute(AttrPhysicsIsKinematicBody, true, false);
-    zombie->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
-    zombie->setAttribute(AttrAvoidBeamEnabled, true, false);
     zombie->setAttribute(AttrNewBehaviourTree, std::string("ZombieTree"), false);
     ObjectManager::getSingleton().registerToComponents(
         zombie, {"SceneNode", "Mesh", "Movement", "Physics", "Path", "Behaviour"});

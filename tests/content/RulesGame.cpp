@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
+#include <thread>
+
 namespace Wyrmhollow::Testing {
 
 namespace {
@@ -58,11 +61,15 @@ function Items_SpawnPackageContents(position, wave)
 end
 )";
 
+// How long every frame lasts in the game.
+constexpr std::chrono::milliseconds FrameLength(16);
+
 } // namespace
 
 RulesGame::RulesGame(const std::string& luaBeforeStart)
 {
     SpawnList::setClock([this] { return spawnClock_; });
+    game_.setFrameSeconds(std::chrono::duration<float>(FrameLength).count());
     game_.runLua(StandIns);
     if (!luaBeforeStart.empty())
         game_.runLua(luaBeforeStart);
@@ -87,6 +94,8 @@ double RulesGame::luaNumber(const std::string& expression)
 void RulesGame::frame()
 {
     spawnClock_ += spawnStep_;
+    if (paced_)
+        std::this_thread::sleep_for(FrameLength);
     game_.frame();
 }
 

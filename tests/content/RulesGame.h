@@ -3,7 +3,9 @@
 // stand-in hero: a body with a query ghost that zombies can sense and hit,
 // hit points that never run out, a "Gun" that deals any damage asked for, and
 // a record of the loot the drop packages hand out. Spawn timers run on a
-// clock of the test's own that moves on with every frame.
+// clock of the test's own that moves on with every frame. Frames come much
+// faster than the wall clock unless paced: what runs on the process's real
+// clock (the behaviour trees' durations) needs paced frames.
 #include "tests/game/GameLoopFixture.h"
 
 #include <OgreVector.h>
@@ -46,6 +48,9 @@ public:
         return condition();
     }
     void setSpawnStep(std::uint64_t milliseconds) { spawnStep_ = milliseconds; }
+    // Each following frame lasts at least as long on the wall clock as it
+    // does in the game.
+    void paceFramesToTheWallClock(bool paced) { paced_ = paced; }
 
     GameObject* hero();
     void moveHero(const Ogre::Vector3& position);
@@ -64,6 +69,7 @@ private:
     GameLoopFixture game_;
     std::uint64_t spawnClock_ = 0;
     std::uint64_t spawnStep_ = 16;
+    bool paced_ = false;
 };
 
 } // namespace Testing

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::RulesGame;
 
@@ -82,13 +85,18 @@ TEST(ZombieGame, AZombieOfTheShippedSpawnListsChasesTheHeroIntoItsReach)
     EXPECT_LT(groundDistance(zombie, game.hero()), 1.5f);
     EXPECT_GT(far, 10.0f);
 
-    // The blow lands: the zombie's damage, and again while the hero stays.
+    // The blow lands: the zombie's damage, and again while the hero stays,
+    // once the blow's time (on the wall clock) is up.
     const int healthy = game.heroHitPoints();
     ASSERT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < healthy; }, 5));
     EXPECT_GE(healthy - game.heroHitPoints(), 4);
     EXPECT_LE(healthy - game.heroHitPoints(), 8);
     const int once = game.heroHitPoints();
-    EXPECT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < once; }, 20000));
+    game.paceFramesToTheWallClock(true);
+    ASSERT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < once; }, 1000))
+        << "the zombie stands " << groundDistance(zombie, game.hero()) << " away\n" << game.errors();
+    EXPECT_GE(once - game.heroHitPoints(), 4);
+    EXPECT_LE(once - game.heroHitPoints(), 8);
 
     EXPECT_EQ(game.errors(), "");
 }
@@ -126,3 +134,36 @@ TEST(ZombieGame, AZombieDiesFromItsWoundsForItsPointsAndIsClearedAway)
     EXPECT_EQ(game.errors(), "");
 }
 
+TEST(ZombieGame, AZombieBehindAHouseFindsItsWayRoundToTheHero)
+{
+    RulesGame game;
+    // The blue house stands at (30, -25), its yard from z -33.5 to -16.5:
+    // the hero north of it, the zombie south of it, out of each other's sight.
+    game.moveHero({30, 0, -40});
+    game.frames(2);
+    GameObject* zombie = ObjectManager::getSingleton().createObject("Zombie");
+    ASSERT_NE(zombie, nullptr);
+    zombie->setAttribute(AttrPosition, Ogre::Vector3(30, 0, -10), true);
+    const std::string id = std::to_string(zombie->getID());
+    game.frames(2);
+    EXPECT_TRUE(game.gameLog().contains("GameObject" + id + ": entering Wander"));
+    EXPECT_FALSE(game.gameLog().contains("GameObject" + id + ": entering AttackPlayer"));
+
+    // Its walls stand 6 to either side of x 30 and 4.5 to either side of z -25.
+    float widest = 0;
+    int framesInsideTheWalls = 0;
+    ASSERT_TRUE(game.framesUntil(
+        [&] {
+            const Ogre::Vector3 p = zombie->getAttribute<Ogre::Vector3>(AttrPosition);
+            widest = std::max(widest, std::abs(p.x - 30));
+            if (std::abs(p.x - 30) < 6 && std::abs(p.z + 25) < 4.5f)
+                ++framesInsideTheWalls;
+            return game.gameLog().contains("GameObject" + id + ": entering AttackTarget");
+        },
+        6000))
+        << "stuck at " << zombie->getAttribute<Ogre::Vector3>(AttrPosition) << "\n" << game.errors();
+    EXPECT_GT(widest, 6.0f); // went round the house, not through it
+    EXPECT_EQ(framesInsideTheWalls, 0);
+    EXPECT_LT(groundDistance(zombie, game.hero()), 1.5f);
+    EXPECT_EQ(game.errors(), "");
+}

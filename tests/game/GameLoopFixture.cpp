@@ -5,6 +5,7 @@
 #include "gui/ImageElement.h"
 #include "gui/TextElement.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MenuToLevel.h"
 #include "scripting/ScriptManager.h"
 #include "world/GameStates.h"
 
@@ -63,15 +64,7 @@ void GameLoopFixture::runLua(const std::string& code)
 
 void GameLoopFixture::playUntilRunning(const std::string& name)
 {
-    loop_->setNextMenuState(GAMESTATE_NAMEINPUT);
-    frame();
-    loop_->getPlayerNameInput() = name;
-    loop_->commitPlayerName(true);
-    frame(); // the loading screen
-    frame(); // the level
-    frame(); // the ready screen
-    loop_->setNextState(GAMESTATE_STARTING);
-    frame();
+    playFromMenuToLevel(*loop_, name, [this] { frame(); });
     ASSERT_EQ(loop_->getCurrentState(), GAMESTATE_RUNNING) << errorLines();
 }
 

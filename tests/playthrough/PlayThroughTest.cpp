@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -136,20 +138,24 @@ protected:
     // here reach no other program's window.
     void startDisplay()
     {
+        // Everything the child needs is made before the fork: the test
+        // program may have other threads, and a child that allocates before
+        // exec can hang on a lock one of them held.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        const std::string fd = std::to_string(fds[1]);
         display_ = fork();
         if (display_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
                    "-nolisten", "tcp", nullptr);
             _exit(127);
         }
         close(fds[1]);
         std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
         char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
+        while (poll(&ready, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
@@ -159,16 +165,19 @@ protected:
     void SetUp() override
     {
         startDisplay();
+        ASSERT_FALSE(HasFatalFailure());
         fs::copy_file(fs::path(WH_RUN_DIR) / "Core.dll", folder_ / "Core.dll");
         fs::copy_file(fs::path(WH_RUN_DIR) / "System.dll", folder_ / "System.dll");
+        const std::string program = std::string(WH_RUN_DIR) + "/wyrmhollow";
+        const std::string folder = folder_.path().string();
         game_ = fork();
         if (game_ == 0) {
-            fs::current_path(folder_.path());
-            execl((std::string(WH_RUN_DIR) + "/wyrmhollow").c_str(), "wyrmhollow", nullptr);
+            if (chdir(folder.c_str()) == 0)
+                execl(program.c_str(), "wyrmhollow", nullptr);
             _exit(127);
         }
         ASSERT_TRUE(eventually([this] {
-            window_ = output("xdotool search --name '^Wyrm Hollow$' 2>/dev/null | head -n 1");
+            window_ = output("timeout 10 xdotool search --name '^Wyrm Hollow$' 2>/dev/null | head -n 1");
             while (!window_.empty() && window_.back() == '\n')
                 window_.pop_back();
             return !window_.empty();
@@ -182,7 +191,10 @@ protected:
         }
         if (display_ > 0) {
             kill(display_, SIGTERM);
-            waitpid(display_, nullptr, 0);
+            if (!eventually([this] { return waitpid(display_, nullptr, WNOHANG) == display_; }, 5)) {
+                kill(display_, SIGKILL);
+                waitpid(display_, nullptr, 0);
+            }
         }
     }
 
@@ -198,7 +210,7 @@ protected:
     std::vector<unsigned> pixels(int x, int y, int width, int height)
     {
         const std::string shot = (folder_ / "shot.png").string();
-        std::system(("import -window " + window_ + " " + shot + " 2>/dev/null").c_str());
+        std::system(("timeout 20 import -window " + window_ + " " + shot + " 2>/dev/null").c_str());
         std::istringstream text(output("/usr/bin/convert " + shot + " -crop " +
                                        std::to_string(width) + "x" + std::to_string(height) + "+" +
                                        std::to_string(x) + "+" + std::to_string(y) +
