@@ -9,7 +9,12 @@
 #include "gui/LogDisplayManager.h"
 #include "tests/content/PlayerGame.h"
 #include "tests/support/LogCapture.h"
+#include "world/Inventory.h"
+#include "world/ItemTypes.h"
 #include "world/WeaponInventory.h"
+
+#include <OgreEntity.h>
+#include <OgreSkeletonInstance.h>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -105,6 +110,47 @@ TEST(PlayerItems, ASecondWeaponOfAKindCarriedGivesItsClipAndIsSpent)
     EXPECT_EQ(play.weapons().getCurrentWeapon(), pistol);
     EXPECT_EQ(play.weapons().getAmmoCount(1), 20 + 12);
     EXPECT_EQ(play.object(id), nullptr);
+    EXPECT_EQ(play.errors(), "");
+}
+
+TEST(PlayerItems, ClothesArePutOnOverTheHerosBodyOneOfEachKind)
+{
+    PlayerGame play;
+    GameObject* hero = play.hero();
+    Inventory* inventory = hero->getAttribute<Inventory*>(AttrInventory);
+    Ogre::Entity* body = hero->getAttribute<Ogre::Entity*>(AttrEntity);
+    const struct
+    {
+        const char* type;
+        int itemType;
+    } clothes[] = {{"Cap", Item_Hat}, {"Jacket", Item_Shirt}};
+    float z = 6;
+    for (const auto& c : clothes) {
+        const Ogre::Vector3 at = hero->getAttribute<Ogre::Vector3>(AttrPosition);
+        GameObject* worn = play.place(c.type, at + Ogre::Vector3(0, 0.3f, z));
+        play.frames(3);
+        hero->setAttribute(AttrPosition, at + Ogre::Vector3(0, 0, z - 1), true);
+        play.frames(5);
+        // A second one of the kind comes near the hero wearing one.
+        GameObject* spare = play.place(c.type, at + Ogre::Vector3(1, 0.3f, z));
+        play.frames(5);
+
+        EXPECT_EQ(inventory->getEquipped(c.itemType), worn) << c.type;
+        Ogre::Entity* clothing = worn->getAttribute<Ogre::Entity*>(AttrEntity);
+        // On the hero's body, moved by the hero's own skeleton.
+        EXPECT_EQ(clothing->getParentSceneNode(), body->getParentSceneNode()) << c.type;
+        EXPECT_TRUE(clothing->sharesSkeletonInstance()) << c.type;
+        EXPECT_EQ(clothing->getSkeleton(), body->getSkeleton()) << c.type;
+        EXPECT_TRUE(worn->getAttribute<bool>(AttrMeshVisible)) << c.type;
+        EXPECT_FALSE(inPhysics(worn)) << c.type;
+        // The spare stays where it lies.
+        EXPECT_TRUE(inPhysics(spare)) << c.type;
+        EXPECT_TRUE(spare->getAttribute<bool>(AttrMeshVisible)) << c.type;
+        z += 6;
+    }
+    // Both are worn at once.
+    EXPECT_NE(inventory->getEquipped(Item_Hat), nullptr);
+    EXPECT_NE(inventory->getEquipped(Item_Shirt), nullptr);
     EXPECT_EQ(play.errors(), "");
 }
 

@@ -1,7 +1,8 @@
 // Writes the skinned characters of the game as Ogre XML: for each of the hero
 // and the zombie a mesh of boxes, each box bound with weight 1 to one bone,
 // and a skeleton with the bones Root, Spine, Head, ArmL, ArmR, LegL, LegR and
-// the animations the characters' "*_anim.xml" files name.
+// the animations the characters' "*_anim.xml" files name. The hero's clothes
+// are meshes of the same kind on the hero's skeleton, worn over its body.
 //
 // Usage: charactermedia <output folder>
 // The characters are modelled with +Y up. The zombie faces -Z, its right
@@ -65,6 +66,7 @@ struct Character
     std::vector<Bone> bones;
     std::vector<Part> parts;
     std::vector<Animation> animations;
+    std::string skeleton; // another character's skeleton, or empty: its own
 };
 
 const Vec X{1, 0, 0};
@@ -160,6 +162,25 @@ Character hero()
                              swing("ArmL", Z, 1.2f, 0.0f, -0.6f),
                              swing("ArmR", Z, 1.2f, 0.0f, 0.6f)}});
     return c;
+}
+
+// Clothes of the hero: a cap with its peak to the front (+Z) and a jacket
+// with short sleeves, each box a little larger than the body part below it.
+Character cap()
+{
+    return {"cap", "Items/Cap", {},
+            {{2, {-0.17f, 1.93f, -0.17f}, {0.17f, 2.1f, 0.17f}},
+             {2, {-0.14f, 1.93f, 0.17f}, {0.14f, 1.97f, 0.3f}}},
+            {}, "hero"};
+}
+
+Character jacket()
+{
+    return {"jacket", "Items/Jacket", {},
+            {{1, {-0.27f, 1.05f, -0.17f}, {0.27f, 1.72f, 0.17f}},
+             {3, {-0.44f, 1.32f, -0.09f}, {-0.25f, 1.7f, 0.09f}},
+             {4, {0.25f, 1.32f, -0.09f}, {0.44f, 1.7f, 0.09f}}},
+            {}, "hero"};
 }
 
 Character zombie()
@@ -263,7 +284,8 @@ void writeMesh(const Character& c, const std::string& folder)
                 << c.parts[p].bone << "\" weight=\"1\"/>\n";
     }
     out << "   </boneassignments>\n  </submesh>\n </submeshes>\n"
-        << " <skeletonlink name=\"" << c.name << ".skeleton\"/>\n</mesh>\n";
+        << " <skeletonlink name=\"" << (c.skeleton.empty() ? c.name : c.skeleton)
+        << ".skeleton\"/>\n</mesh>\n";
 }
 
 void writeSkeleton(const Character& c, const std::string& folder)
@@ -309,5 +331,7 @@ int main(int argc, char** argv)
         writeMesh(c, folder);
         writeSkeleton(c, folder);
     }
+    for (const Character& c : {cap(), jacket()})
+        writeMesh(c, folder);
     return 0;
 }
