@@ -5,6 +5,7 @@
 #include "core/game/GameLoop.h"
 #include "core/game/GameWiring.h"
 #include "gui/GUIManager.h"
+#include "tests/support/MenuToLevel.h"
 #include "tests/support/WindowedOgre.h"
 #include "world/GameStates.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 using namespace Wyrmhollow;
+using Wyrmhollow::Testing::playFromMenuToLevel;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -59,13 +61,7 @@ int main()
         loop.frameStarted(event);
     });
 
-    loop.setNextMenuState(GAMESTATE_NAMEINPUT);
-    loop.frameStarted(event);
-    loop.commitPlayerName(true);
-    for (int i = 0; i < 3; ++i)
-        loop.frameStarted(event);
-    loop.setNextState(GAMESTATE_STARTING);
-    loop.frameStarted(event);
+    playFromMenuToLevel(loop, loop.getPlayerNameInput(), [&] { loop.frameStarted(event); });
     const double levelFrame = medianMs(200, [&] { loop.frameStarted(event); });
 
     std::printf("start to the first rendered menu frame (fixture, not the program): %.1f ms\n",

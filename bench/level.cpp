@@ -1,74 +1,70 @@
-#include "PlatformConfig.h"
-// Cost of loading a level headless: parsing the files and making the game
-// objects (components that only accept registrations), for the shipped
-// suburb and a generated level of about 300 nodes, and the objects and
-// materials left after five restarts. Prints medians of several runs.
-#include "core/ComponentManager.h"
-#include "core/GameComponent.h"
-#include "core/GlobalSceneManager.h"
+// Level loading under Xvfb with the game's nineteen components, the shipped
+// scripts and the deferred shading, for the shipped suburb and a generated
+// level of 300 nodes: the time of each phase of the load (medians), the
+// meshes loaded afresh in every run; then the materials, scene nodes and
+// objects after each of five restarts, which must not grow.
 #include "core/ObjectManager.h"
-#include "platform/XmlDocument.h"
-#include "scripting/ScriptManager.h"
+#include "core/game/GameWiring.h"
+#include "gui/GUIManager.h"
 #include "tests/platform/TestFiles.h"
-#include "tests/support/HeadlessOgre.h"
+#include "tests/support/GameManagers.h"
+#include "tests/support/WindowedOgre.h"
 #include "world/LevelLoader.h"
-#include "world/SpawnComponent.h"
-#include "world/WorldManager.h"
 
-#include <OgreMaterialManager.h>
-#include <OgreResourceGroupManager.h>
-#include <OgreSceneManager.h>
-#include <OgreSceneNode.h>
+#include <Ogre.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
 
 using namespace Wyrmhollow;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class NullComponent : public GameComponent
-{
-public:
-    explicit NullComponent(const std::string& name) : GameComponent(name) {}
-    void update(const Ogre::FrameEvent&) override {}
-};
+// Parse, meshes, collision shapes, lights: the order of LevelLoadPhase.
+const int Phases = 4;
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
+// Trees, houses (with door and collision shape), static crates, props and
+// a street lamp in every tenth node, on a grid.
 std::string generatedLevel(int nodes)
 {
-    std::string text = "<scene><nodes>\n";
     const char* const kinds[] = {
         "<property name=\"groups\" type=\"STRING\" data=\"tree\"/>",
         "<property name=\"groups\" type=\"STRING\" data=\"building\"/>",
         "<property name=\"collision_type\" type=\"STRING\" data=\"static\"/>",
         "<property name=\"groups\" type=\"STRING\" data=\"props\"/>"
-        "<property name=\"collision_type\" type=\"STRING\" data=\"prop\"/>"};
+        "<property name=\"collision_type\" type=\"STRING\" data=\"prop\"/>",
+        "<property name=\"groups\" type=\"STRING\" data=\"road_lamp_post\"/>"};
+    std::string text = "<scene><nodes>\n";
     for (int i = 0; i < nodes; ++i) {
-        text += "<node name=\"n" + std::to_string(i) + "\"><position x=\"" + std::to_string(i % 40) +
-                "\" y=\"0\" z=\"" + std::to_string(i / 40) +
-                "\"/><quaternion x=\"0\" y=\"0\" z=\"0\" w=\"1\"/><entity name=\"e\" meshFile=\"crate.mesh\"/><userData>" +
-                kinds[i % 4] + "</userData></node>\n";
+        const int kind = i % 10 == 9 ? 4 : i % 4;
+        text += "<node name=\"n" + std::to_string(i) + "\"><position x=\"" +
+                std::to_string((i % 20) * 12 - 120) + "\" y=\"0\" z=\"" +
+                std::to_string((i / 20) * 12 - 90) +
+                "\"/><quaternion x=\"0\" y=\"0\" z=\"0\" w=\"1\"/>" +
+                (kind == 2 ? "<entity name=\"e\" meshFile=\"crate.mesh\"/>" : "") + "<userData>" +
+                kinds[kind] + "</userData></node>\n";
     }
     return text + "</nodes></scene>\n";
 }
 
 std::size_t materialCount()
 {
-    Ogre::ResourceManager::ResourceMapIterator materials =
-        Ogre::MaterialManager::getSingleton().getResourceIterator();
+    auto materials = Ogre::MaterialManager::getSingleton().getResourceIterator();
     return static_cast<std::size_t>(std::distance(materials.begin(), materials.end()));
+}
+
+std::size_t sceneNodeCount(const Ogre::Node* node)
+{
+    std::size_t count = 1;
+    for (const Ogre::Node* child : node->getChildren())
+        count += sceneNodeCount(child);
+    return count;
 }
 
 double median(std::vector<double> values)
@@ -77,63 +73,83 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double ms(Clock::time_point since)
+struct LoadTimes
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+    double total = 0;
+    std::array<double, Phases> phases{};
+    std::size_t objects = 0;
+};
+
+// One load in a fresh game, the meshes unloaded first so that they load anew.
+LoadTimes timedLoad(Testing::WindowedOgre& ogre, const std::string& level)
+{
+    Ogre::MeshManager::getSingleton().unloadAll();
+    Testing::GameManagers game(ogre.camera());
+    LoadTimes times;
+    LevelLoader loader;
+    loader.setPhaseTimer([&](LevelLoadPhase phase, double seconds) {
+        times.phases[static_cast<int>(phase)] += seconds * 1000.0;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    loader.load(level, "suburb_content.xml");
+    times.total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                      .count();
+    times.objects = ObjectManager::getSingleton().getObjectIds().size();
+    ogre.renderFrame();
+    return times;
 }
 
 } // namespace
 
 int main()
 {
-    Testing::HeadlessOgre ogre;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "No display: run under xvfb-run.\n");
+        return 1;
+    }
+    installGameWiring();
+    Testing::WindowedOgre ogre(640, 480);
+    ogre.addCoreMedia();
     Testing::TempFolder folder("wh-bench-level");
-    const std::string media = std::string(WH_SOURCE_DIR) + "/media/core/";
-    Testing::writeFile(folder / "suburb.xml", readFile(media + "suburb.xml"));
-    Testing::writeFile(folder / "suburb_content.xml", readFile(media + "suburb_content.xml"));
     Testing::writeFile(folder / "generated.xml", generatedLevel(300));
-    Testing::writeFile(folder / "Level.out", readFile(media + "Level.out"));
     ogre.addResourceLocation(folder.path().string(), "FileSystem", "Kestrun");
-    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Kestrun");
-    setGlobalSceneManager(ogre.sceneManager());
-    std::vector<GameComponent*> components;
-    for (const char* name : {"Physics", "SceneNode", "Mesh", "Light"})
-        components.push_back(new NullComponent(name));
-    components.push_back(new SpawnComponent());
-    ComponentManager::createSingleton(components);
-    ScriptManager::getSingleton();
 
+    const int runs = 9;
+    std::printf("level load, median of %d runs, ms (objects = total less the phases:\n"
+                "objects, rules, scene nodes, item and drop point scripts)\n",
+                runs);
+    std::printf("%-14s %8s %8s %8s %8s %8s %8s %8s\n", "level", "total", "parse", "objects",
+                "meshes", "shapes", "lights", "objects#");
     for (const char* level : {"suburb.xml", "generated.xml"}) {
-        std::vector<double> parse, load;
+        std::vector<double> totals, rest;
+        std::array<std::vector<double>, Phases> phases;
         std::size_t objects = 0;
-        for (int run = 0; run < 9; ++run) {
-            Clock::time_point start = Clock::now();
-            XmlDocument::parse(readFile((folder / level).string()), level);
-            parse.push_back(ms(start));
-            ObjectManager::getSingleton().createObject();
-            start = Clock::now();
-            LevelLoader().load(level, "suburb_content.xml");
-            load.push_back(ms(start));
-            objects = ObjectManager::getSingleton().getObjectIds().size();
-            ObjectManager::getSingleton().deleteAllObjects();
+        for (int run = 0; run < runs; ++run) {
+            const LoadTimes times = timedLoad(ogre, level);
+            totals.push_back(times.total);
+            double phased = 0;
+            for (int p = 0; p < Phases; ++p) {
+                phases[p].push_back(times.phases[p]);
+                phased += times.phases[p];
+            }
+            rest.push_back(times.total - phased);
+            objects = times.objects;
         }
-        std::printf("%-14s parse %.3f ms, content + level load (objects, rules) %.3f ms, %zu objects\n",
-                    level, median(parse), median(load), objects);
+        std::printf("%-14s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8zu\n", level, median(totals),
+                    median(phases[0]), median(rest), median(phases[1]), median(phases[2]),
+                    median(phases[3]), objects);
     }
-    for (int restart = 1; restart <= 5; ++restart) {
-        ObjectManager::getSingleton().createObject();
+
+    for (int restart = 0; restart <= 5; ++restart) {
+        Testing::GameManagers game(ogre.camera());
         LevelLoader().load("suburb.xml", "suburb_content.xml");
-        std::printf("restart %d: %zu objects, %zu materials, %zu scene nodes\n", restart,
-                    ObjectManager::getSingleton().getObjectIds().size(),
-                    materialCount(),
-                    ogre.sceneManager()->getRootSceneNode()->numChildren());
-        ObjectManager::getSingleton().deleteAllObjects();
+        ogre.renderFrame();
+        std::printf("%s %d: %zu objects, %zu materials, %zu scene nodes\n",
+                    restart == 0 ? "first load" : "restart", restart,
+                    ObjectManager::getSingleton().getObjectIds().size(), materialCount(),
+                    sceneNodeCount(ogre.sceneManager()->getRootSceneNode()));
     }
-    std::printf("(headless, no meshes, physics or lights; shared machine, figures are noisy)\n");
-    WorldManager::destroySingleton();
-    ObjectManager::destroySingleton();
-    ComponentManager::destroySingleton();
-    ScriptManager::destroyInstance();
-    setGlobalSceneManager(nullptr);
+    std::printf("(Xvfb and llvmpipe on a shared machine: figures are noisy)\n");
+    GUIManager::destroySingleton();
     return 0;
 }

@@ -2,6 +2,7 @@
 // zombies with character controllers, query ghosts and avoid beams among
 // static boxes. Every 20th physics update casts all avoid beams (the worst
 // frame).
+#include "bench/CrowdZombie.h"
 #include "components/CollisionGroups.h"
 #include "components/MeshComponent.h"
 #include "components/MovementComponent.h"
@@ -92,15 +93,7 @@ Figures run(int zombies, int boxes, int frames)
         while (std::any_of(taken.begin(), taken.end(),
                            [&](const Ogre::Vector3& p) { return p.distance(position) < 2.5f; }));
         taken.push_back(position);
-        zombie->setAttribute(AttrPosition, position, false);
-        zombie->setAttribute(AttrMeshName, body, false);
-        zombie->setAttribute(AttrObjectType, 1, false);
-        zombie->setAttribute(AttrCollisionType, int(COLLISION_ENEMYSOFT), false);
-        zombie->setAttribute(AttrCollidesWith, int(COLLISION_STATIC | COLLISION_HERO), false);
-        zombie->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
-        zombie->setAttribute(AttrPhysicsIsKinematicBody, true, false);
-        zombie->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
-        zombie->setAttribute(AttrAvoidBeamEnabled, true, false);
+        Bench::setCrowdZombieBody(zombie, position, body);
         zombie->setAttribute(AttrTargetSpeed, 1, false);
         zombie->setAttribute(AttrSteeringVector, Ogre::Vector3(turn(random), 0, turn(random)), false);
         objects.registerToComponents(zombie, {"SceneNode", "Mesh", "Movement", "Physics"});

@@ -8,6 +8,7 @@
 #include "components/MeshStrider.h"
 #include "components/NearestObjectTable.h"
 #include "components/OgreMotionState.h"
+#include "components/PhysicsCharacterController.h"
 #include "components/PhysicsDispatcher.h"
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
@@ -28,6 +29,9 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreStringConverter.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace Wyrmhollow {
 
@@ -100,6 +104,7 @@ PhysicsComponent::PhysicsComponent()
     broadphase_ = new btDbvtBroadphase();
     ghostPairCallback_ = new btGhostPairCallback();
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_);
+    dispatcher_->setWorldPairCache(broadphase_->getOverlappingPairCache());
     solver_ = new btSequentialImpulseConstraintSolver();
     world_ = new btDiscreteDynamicsWorld(dispatcher_, broadphase_, solver_, configuration_);
     btGImpactCollisionAlgorithm::registerAlgorithm(dispatcher_);
@@ -374,8 +379,9 @@ void PhysicsComponent::createCharacterController(GameObject* object)
     ghost->setCollisionShape(capsule);
     ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
     ghost->setUserPointer(reportedObject(object));
-    auto* controller =
-        new btKinematicCharacterController(ghost, capsule, 0.0f, btVector3(0.0f, 1.0f, 0.0f));
+    // Stored as Bullet's class: the attribute holds that type.
+    btKinematicCharacterController* controller =
+        new PhysicsCharacterController(ghost, capsule, 0.0f, btVector3(0.0f, 1.0f, 0.0f));
     object->addAttribute(AttrCollisionType, 0, false);
     world_->addCollisionObject(ghost, object->getAttribute<int>(AttrCollisionType),
                                CharacterCollisionMask);
@@ -469,10 +475,14 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
     world_->stepSimulation(evt.timeSinceLastFrame, MaxSteps, FixedStep);
     if (debugDrawer_)
         debugDrawer_->step();
-    // Ghost overlaps come from the broadphase: bring it up to the stepped
-    // transforms (the narrowphase contacts are not needed here).
-    world_->updateAabbs();
-    world_->computeOverlappingPairs();
+    // Query ghosts overlap only each other, and none moves during the step:
+    // a step's own collision detection, which ran after they were placed,
+    // leaves their overlaps up to date. Without a step the broadphase is
+    // brought up to date here (the narrowphase contacts are not needed).
+    if (stepsOfLastUpdate_ == 0) {
+        world_->updateAabbs();
+        world_->computeOverlappingPairs();
+    }
 
     for (GameObject* object : getRegisteredObjects())
         if (object->attributeExists(AttrPhysicsGhostObject))
@@ -525,14 +535,16 @@ void PhysicsComponent::createQueryGhost(GameObject* object)
 
 void PhysicsComponent::updateNearestObjects(GameObject* observer)
 {
-    std::set<int>& seen = previousNearest_[observer->getID()];
-    const std::set<int> previous = std::move(seen);
-    seen.clear();
+    std::vector<int>& previous = previousNearest_[observer->getID()];
+    foundNearest_.clear();
     NearestObjectTable* table = nullptr;
     if (observer->attributeExists(AttrNearestGameObjects)) {
         table = observer->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
-        for (auto& entry : *table)
-            entry.second->clear();
+        for (auto& entry : *table) {
+            NearestObjectsByDistance* byDistance = entry.second;
+            while (byDistance && !byDistance->empty())
+                spareNearest_.push_back(byDistance->extract(byDistance->begin()));
+        }
     }
 
     auto* ghost = observer->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
@@ -549,13 +561,26 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
         NearestObjectsByDistance*& byDistance = (*table)[found->getAttribute<int>(AttrObjectType)];
         if (!byDistance)
             byDistance = new NearestObjectsByDistance();
-        byDistance->emplace(distance, found);
-        seen.insert(found->getID());
-        if (!previous.count(found->getID())) {
+        if (spareNearest_.empty()) {
+            byDistance->emplace(distance, found);
+        } else {
+            NearestObjectsByDistance::node_type entry = std::move(spareNearest_.back());
+            spareNearest_.pop_back();
+            entry.key() = distance;
+            entry.mapped() = found;
+            // A distance taken already keeps the first object found.
+            auto inserted = byDistance->insert(std::move(entry));
+            if (!inserted.inserted)
+                spareNearest_.push_back(std::move(inserted.node));
+        }
+        foundNearest_.push_back(found->getID());
+        if (!std::binary_search(previous.begin(), previous.end(), found->getID())) {
             InteractionList* list = observer->getAttribute<InteractionList*>(AttrInteractionList);
             list->add(new Interaction(found, observer, "ObjectEnteredQueryRadius"));
         }
     }
+    std::sort(foundNearest_.begin(), foundNearest_.end());
+    previous.swap(foundNearest_);
 }
 
 void PhysicsComponent::updateAvoidBeams(GameObject* object)

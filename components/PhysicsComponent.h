@@ -1,5 +1,6 @@
 #pragma once
 #include "components/EntityListener.h"
+#include "components/NearestObjectTable.h"
 #include "core/GameComponent.h"
 
 #include <OgreVector.h>
@@ -7,9 +8,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class btBroadphaseInterface;
-class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
 class btDefaultCollisionConfiguration;
@@ -26,6 +27,7 @@ namespace Wyrmhollow {
 
 class DebugDrawer;
 class MeshStrider;
+class PhysicsDispatcher;
 
 // The "Physics" component: owns the one Bullet world of the game (gravity
 // -9.81, ground plane at height 0), gives each registered object with an
@@ -92,14 +94,20 @@ private:
     std::map<std::string, btCollisionShape*> shapes_;
     std::map<btCollisionShape*, MeshStrider*> striders_;
     btDefaultCollisionConfiguration* configuration_;
-    btCollisionDispatcher* dispatcher_;
+    PhysicsDispatcher* dispatcher_;
     btBroadphaseInterface* broadphase_;
     btGhostPairCallback* ghostPairCallback_;
     btSequentialImpulseConstraintSolver* solver_;
     btCollisionObject* ground_;
-    // Per observer id, the ids in its nearest-object table after the last
-    // rebuild (the table's pointers may name objects deleted since).
-    std::map<int, std::set<int>> previousNearest_;
+    // Per observer id, the ids found in range at the last rebuild, ascending
+    // (the table's pointers may name objects deleted since).
+    std::map<int, std::vector<int>> previousNearest_;
+    // The ids found by the rebuild under way; swapped with the observer's
+    // previous list when it ends, so the lists keep their storage.
+    std::vector<int> foundNearest_;
+    // Entries of emptied distance maps, reused by the next rebuilds so a
+    // frame allocates no map entries once the crowd has been seen.
+    std::vector<NearestObjectsByDistance::node_type> spareNearest_;
     // Ids of objects whose accurate body waits for their new entity.
     std::set<int> bodiesToRebuild_;
 

@@ -79,8 +79,16 @@ void ComponentManager::unregisterFromComponent(GameObject* object, const std::st
 void ComponentManager::update(const Ogre::FrameEvent& evt)
 {
     NotificationService::getSingleton().advanceFrame();
-    for (GameComponent* component : *components_)
-        component->runUpdate(evt);
+    if (!updateObserver_) {
+        for (GameComponent* component : *components_)
+            component->runUpdate(evt);
+        return;
+    }
+    for (std::size_t i = 0; i < components_->size(); ++i) {
+        updateObserver_->componentUpdateStarting(i);
+        (*components_)[i]->runUpdate(evt);
+        updateObserver_->componentUpdateFinished(i);
+    }
 }
 
 void ComponentManager::getComponentsOfObject(GameObject* object,

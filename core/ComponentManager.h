@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Singleton.h"
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,22 @@ public:
     void registerToComponent(GameObject* object, const std::string& componentName);
     void unregisterFromComponent(GameObject* object, const std::string& componentName);
 
+    // Told around each component's update; a program that measures the
+    // frame installs one. Without one nothing is called.
+    class UpdateObserver
+    {
+    public:
+        virtual ~UpdateObserver() = default;
+        // index: the component's place in getComponents().
+        virtual void componentUpdateStarting(std::size_t index) = 0;
+        virtual void componentUpdateFinished(std::size_t index) = 0;
+    };
+
     // Advances the notification service, then runs every component in order.
     void update(const Ogre::FrameEvent& evt);
+
+    // Null removes the observer. The manager does not own it.
+    void setUpdateObserver(UpdateObserver* observer) { updateObserver_ = observer; }
 
     // Appends, in creation order, every component that holds an object with
     // the id of the given one.
@@ -75,6 +90,7 @@ private:
     GameComponent* findComponentNamed(const std::string& name) const;
 
     std::vector<GameComponent*>* components_;
+    UpdateObserver* updateObserver_ = nullptr;
     inline static std::vector<ComponentFactory> standardComponents_;
 };
 

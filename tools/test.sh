@@ -8,7 +8,7 @@ cd "$build"
 jobs=$(nproc)
 export ALSOFT_DRIVERS=null
 if [ -n "${DISPLAY:-}" ]; then
-  ctest --output-on-failure -j "$jobs" "$@"
+  ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
 fi

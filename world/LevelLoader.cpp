@@ -12,7 +12,7 @@ void LevelLoader::load(const std::string& levelFile, const std::string& contentF
 {
     if (levelFile.empty())
         return;
-    MeshXMLParser().parse(contentFile, groups_);
+    timed(LevelLoadPhase::Parse, [&] { MeshXMLParser().parse(contentFile, groups_); });
     SceneXMLParser(this).parse(levelFile);
 }
 

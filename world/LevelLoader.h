@@ -1,12 +1,24 @@
 #pragma once
 #include "world/MeshGroupMap.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace Wyrmhollow {
 
 class GameObject;
 class MeshData;
+
+// The parts of a load that a phase timer tells apart. The rest of a load's
+// time goes to making the objects, their rules and their scene nodes.
+enum class LevelLoadPhase
+{
+    Parse,           // reading the content and the level file as XML
+    Meshes,          // objects joining "Mesh": meshes load, entities appear
+    CollisionShapes, // objects joining "Physics": collision shapes and bodies
+    Lights,          // objects joining "Light" and the lights made for them
+};
 
 // Loads one level: its content file into mesh groups, then its level file
 // into game objects (see SceneXMLParser). Made for one level start; the mesh
@@ -30,8 +42,36 @@ public:
 
     MeshGroupMap& meshGroups() { return groups_; }
 
+    // For measurements: hears the phase and length in seconds of every timed
+    // step of later loads. Unset (the default), nothing is timed.
+    using PhaseTimer = std::function<void(LevelLoadPhase phase, double seconds)>;
+    void setPhaseTimer(PhaseTimer timer) { phaseTimer_ = std::move(timer); }
+    // Runs the step and returns its result; with a phase timer set, reports
+    // the step's length under the phase (also when the step throws).
+    template <class Step>
+    auto timed(LevelLoadPhase phase, Step&& step) -> decltype(step())
+    {
+        if (!phaseTimer_)
+            return step();
+        const StepClock clock{phaseTimer_, phase};
+        return step();
+    }
+
 private:
+    struct StepClock
+    {
+        const PhaseTimer& timer;
+        LevelLoadPhase phase;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ~StepClock()
+        {
+            timer(phase, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                             .count());
+        }
+    };
+
     MeshGroupMap groups_;
+    PhaseTimer phaseTimer_;
 };
 
 } // namespace Wyrmhollow

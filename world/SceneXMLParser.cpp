@@ -10,6 +10,7 @@
 #include "platform/XmlElement.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
+#include "world/LevelLoader.h"
 #include "world/LevelXmlReading.h"
 
 #include <algorithm>
@@ -25,7 +26,9 @@ SceneXMLParser::SceneXMLParser(LevelLoader* loader)
 
 void SceneXMLParser::parse(const std::string& fileName)
 {
-    XmlDocument document = LevelXml::open(fileName, "SceneXMLParser");
+    XmlDocument document = loader_->timed(LevelLoadPhase::Parse, [&] {
+        return LevelXml::open(fileName, "SceneXMLParser");
+    });
     for (const XmlElement& node : LevelXml::nodes(document)) {
         node.requireChildren();
         if (getUserDataValue(node, "object_type", "STRING") == "rnd_distributor")
@@ -91,25 +94,43 @@ void SceneXMLParser::parseNode(const XmlElement& node)
         } else if (name == "userData") {
             parseUserData(child, object);
         } else if (name == "light") {
-            components_->registerToComponent(object, "SceneNode");
+            join(object, "SceneNode");
             parseLight(child, object);
         }
         if (!objects_->findObject(id))
             return; // a rule removed it
     }
     for (const std::string& component : componentList_)
-        components_->registerToComponent(object, component);
+        join(object, component);
+}
+
+void SceneXMLParser::join(GameObject* object, const std::string& component)
+{
+    const auto registration = [&] { components_->registerToComponent(object, component); };
+    if (component == "Mesh")
+        loader_->timed(LevelLoadPhase::Meshes, registration);
+    else if (component == "Physics")
+        loader_->timed(LevelLoadPhase::CollisionShapes, registration);
+    else if (component == "Light")
+        loader_->timed(LevelLoadPhase::Lights, registration);
+    else
+        registration();
 }
 
 void SceneXMLParser::parseLight(const XmlElement& light, GameObject* object)
 {
     const std::vector<XmlElement> children = light.requireChildren();
-    components_->registerToComponent(object, "Light");
+    join(object, "Light");
     if (!object->attributeExists(AttrLightList)) {
         writeProgramLog("WARNING: " + light.file() + " row " + std::to_string(light.row()) +
                         ": the object has no light list, light skipped");
         return;
     }
+    loader_->timed(LevelLoadPhase::Lights, [&] { makeLight(children, object); });
+}
+
+void SceneXMLParser::makeLight(const std::vector<XmlElement>& children, GameObject* object)
+{
     WHLight* made = object->getAttribute<LightList*>(AttrLightList)
                         ->addLightToSceneNode("GeneratedLight", Ogre::Quaternion::IDENTITY,
                                               Ogre::Vector3::ZERO);

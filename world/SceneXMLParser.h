@@ -51,6 +51,11 @@ public:
 
 private:
     void addComponent(const std::string& name);
+    // Registers the object with the component, timed under the loader's
+    // phase of that component.
+    void join(GameObject* object, const std::string& component);
+    // The "GeneratedLight" of a "light" element's children.
+    void makeLight(const std::vector<XmlElement>& children, GameObject* object);
     void applyGroupRule(const XmlElement& property, GameObject* object);
     void applyCollisionRule(const XmlElement& property, const XmlElement& userData,
                             GameObject* object);

@@ -180,14 +180,14 @@ void SceneXMLParser::makeBuilding(const XmlElement& property, GameObject* buildi
         companion->setAttribute(AttrPhysicsUseAccurateShape, true, false);
         companion->setAttribute(AttrMeshVisible, false, false);
         for (const char* component : {"SceneNode", "Mesh", "Physics"})
-            components_->registerToComponent(companion, component);
+            join(companion, component);
     }
 }
 
 void SceneXMLParser::makeStreetLamp(GameObject* lamp)
 {
-    components_->registerToComponent(lamp, "SceneNode");
-    components_->registerToComponent(lamp, "Light");
+    join(lamp, "SceneNode");
+    join(lamp, "Light");
     if (lamp->attributeExists(AttrLightList)) {
         struct LampLight
         {
@@ -200,13 +200,15 @@ void SceneXMLParser::makeStreetLamp(GameObject* lamp)
                                            {"lamplight2", 4.0f, 0.0f, -0.5f, 1.6f, 4.0f},
                                            {"lamplight3", 2.0f, 0.0f, -0.7834f, 0.9f, 6.0f}};
         LightList* list = lamp->getAttribute<LightList*>(AttrLightList);
-        for (const LampLight& spec : lights) {
-            WHLight* light = list->addLightToSceneNode(spec.name, Ogre::Quaternion::IDENTITY,
-                                                       Ogre::Vector3(0, spec.height, 4.5f));
-            light->setAttenuation(spec.constant, spec.linear, spec.quadratic);
-            light->setRadius(spec.radius);
-            light->setEnabled(false);
-        }
+        loader_->timed(LevelLoadPhase::Lights, [&] {
+            for (const LampLight& spec : lights) {
+                WHLight* light = list->addLightToSceneNode(spec.name, Ogre::Quaternion::IDENTITY,
+                                                           Ogre::Vector3(0, spec.height, 4.5f));
+                light->setAttenuation(spec.constant, spec.linear, spec.quadratic);
+                light->setRadius(spec.radius);
+                light->setEnabled(false);
+            }
+        });
     } else {
         writeProgramLog("WARNING: the street lamp " + std::to_string(lamp->getID()) +
                         " has no light list");
@@ -216,8 +218,8 @@ void SceneXMLParser::makeStreetLamp(GameObject* lamp)
 
 void SceneXMLParser::makeTree(GameObject* tree)
 {
-    components_->registerToComponent(tree, "SceneNode");
-    components_->registerToComponent(tree, "Mesh");
+    join(tree, "SceneNode");
+    join(tree, "Mesh");
     if (tree->attributeExists(AttrEntity))
         if (Ogre::Entity* entity = tree->getAttribute<Ogre::Entity*>(AttrEntity))
             entity->setRenderQueueGroup(100);
@@ -379,7 +381,7 @@ void SceneXMLParser::createEntityObject(const XmlElement& node)
         object->setAttribute(AttrCollidesWith, distributedCollidesWith(record->collisionFlags),
                              false);
         for (const char* component : {"SceneNode", "Mesh", "Physics"})
-            components_->registerToComponent(object, component);
+            join(object, component);
     }
 }
 

@@ -217,6 +217,36 @@ TEST_F(ComponentManagerTest, UpdateAdvancesTheNotificationsBeforeAnyComponent)
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
 }
 
+TEST_F(ComponentManagerTest, UpdateObserverIsToldAroundEachComponentInOrder)
+{
+    ComponentManager& manager = build({"Movement", "Physics", "Mesh"});
+    struct Observer : ComponentManager::UpdateObserver
+    {
+        explicit Observer(std::vector<std::string>& journal) : journal(journal) {}
+        void componentUpdateStarting(std::size_t index) override
+        {
+            journal.push_back("start:" + std::to_string(index));
+        }
+        void componentUpdateFinished(std::size_t index) override
+        {
+            journal.push_back("end:" + std::to_string(index));
+        }
+        std::vector<std::string>& journal;
+    } observer(journal_);
+
+    manager.setUpdateObserver(&observer);
+    manager.update(frame_);
+    EXPECT_EQ(journal_, (std::vector<std::string>{"start:0", "Movement:update", "end:0", "start:1",
+                                                  "Physics:update", "end:1", "start:2",
+                                                  "Mesh:update", "end:2"}));
+
+    journal_.clear();
+    manager.setUpdateObserver(nullptr);
+    manager.update(frame_);
+    EXPECT_EQ(journal_,
+              (std::vector<std::string>{"Movement:update", "Physics:update", "Mesh:update"}));
+}
+
 TEST_F(ComponentManagerTest, DestructionReportsObjectsStillRegistered)
 {
     ComponentManager& manager = build({"Light", "Audio"});

@@ -5,6 +5,7 @@
 #include "gui/ImageElement.h"
 #include "gui/TextElement.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MenuToLevel.h"
 #include "scripting/ScriptManager.h"
 #include "world/GameStates.h"
 
@@ -46,6 +47,11 @@ bool GameLoopFixture::frame()
     return loop_->frameStarted(event_);
 }
 
+void GameLoopFixture::setFrameSeconds(float seconds)
+{
+    event_.timeSinceLastFrame = event_.timeSinceLastEvent = seconds;
+}
+
 void GameLoopFixture::runLua(const std::string& code)
 {
     lua_State* state = ScriptManager::getSingleton()->getState();
@@ -58,20 +64,17 @@ void GameLoopFixture::runLua(const std::string& code)
 
 void GameLoopFixture::playUntilRunning(const std::string& name)
 {
-    loop_->setNextMenuState(GAMESTATE_NAMEINPUT);
-    frame();
-    loop_->getPlayerNameInput() = name;
-    loop_->commitPlayerName(true);
-    frame(); // the loading screen
-    frame(); // the level
-    frame(); // the ready screen
-    loop_->setNextState(GAMESTATE_STARTING);
-    frame();
+    playFromMenuToLevel(*loop_, name, [this] { frame(); });
+    ASSERT_EQ(loop_->getCurrentState(), GAMESTATE_RUNNING) << errorLines();
+}
+
+std::string GameLoopFixture::errorLines()
+{
     std::string errors;
     for (const std::string& line : gameLog().lines())
         if (line.find("ERROR") != std::string::npos)
             errors += line + "\n";
-    ASSERT_EQ(loop_->getCurrentState(), GAMESTATE_RUNNING) << errors;
+    return errors;
 }
 
 std::string GameLoopFixture::text(const std::string& name)

@@ -27,10 +27,16 @@ public:
     // One frame start with the clock at the current time; its result.
     bool frame();
     void setTime(std::uint64_t ms) { now_ = ms; }
+    std::uint64_t time() const { return now_; }
+    // The time since the last frame that every following frame reports.
+    void setFrameSeconds(float seconds);
     // Runs Lua code in the current script host (e.g. to redefine a hook).
     void runLua(const std::string& code);
     // Menu -> name input -> loading -> ready -> running, with the name given.
     void playUntilRunning(const std::string& name = "Alice");
+
+    // The lines of the program log that report an error, one per line.
+    std::string errorLines();
 
     std::string text(const std::string& name);
     bool textVisible(const std::string& name);

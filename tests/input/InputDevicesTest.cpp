@@ -54,7 +54,8 @@ protected:
 
     static void xdotool(const std::string& arguments)
     {
-        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        // --sync waits for the window for ever when another window keeps the focus.
+        ASSERT_EQ(std::system(("timeout 10 xdotool " + arguments).c_str()), 0) << arguments;
     }
     // Makes the input with xdotool and runs input frames until the loop got
     // a request. Other windows on the same display may take the pointer or

@@ -14,6 +14,8 @@
 #include <OgreException.h>
 #include <OgreFrameListener.h>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace Wyrmhollow;
@@ -428,4 +430,33 @@ TEST_F(LevelLoad, ADistributorOfAMissingGroupIsSkippedAndLogged)
                              property("dimX", "FLOAT", "2") + property("dimZ", "FLOAT", "2")))));
     EXPECT_EQ(ObjectManager::getSingleton().getObjectIds(), (std::vector<int>{0}));
     EXPECT_TRUE(fixture.gameLog().containsText("no meshes in group 'flowers'"));
+}
+
+TEST_F(LevelLoad, APhaseTimerHearsBothFilesAndEveryMeshPhysicsAndLightRegistration)
+{
+    const std::string text = level(
+        node(userData(property("groups", "STRING", "building"))) +
+        node(R"(<entity name="Crate" meshFile="crate.mesh"/>)" +
+             userData(property("collision_type", "STRING", "static"))) +
+        node(R"(<light><colourDiffuse r="1" g="1" b="1"/></light>)") +
+        node(userData(property("object_type", "STRING", "rnd_distributor") +
+                      property("distributed_type", "STRING", "bushes") +
+                      property("object_density", "FLOAT", "0.5") + property("dimX", "FLOAT", "4") +
+                      property("dimZ", "FLOAT", "1"))));
+    fixture.addFiles({{"timed.xml", text}, {"timedcontent.xml", Content}});
+    hero = ObjectManager::getSingleton().createObject();
+    std::map<LevelLoadPhase, int> heard;
+    LevelLoader loader;
+    loader.setPhaseTimer([&](LevelLoadPhase phase, double seconds) {
+        EXPECT_GE(seconds, 0.0);
+        ++heard[phase];
+    });
+    loader.load("timed.xml", "timedcontent.xml");
+
+    // The building, its two companions, the crate and two bushes.
+    ASSERT_EQ(fixture.joined("Mesh").size(), 6u);
+    EXPECT_EQ(heard[LevelLoadPhase::Parse], 2);
+    EXPECT_EQ(heard[LevelLoadPhase::Meshes], 6);
+    EXPECT_EQ(heard[LevelLoadPhase::CollisionShapes], int(fixture.joined("Physics").size()));
+    EXPECT_EQ(heard[LevelLoadPhase::Lights], 1); // the recording component gives no light list
 }

@@ -76,8 +76,16 @@ struct GameFolder
             "' 2> '" + (out / "stderr").string() + "' & game=$!; "
             "for i in $(seq 1 150); do "
             "w=$(xdotool search --name \"^Wyrm Hollow$\" 2>/dev/null | head -n 1); "
-            "[ -n \"$w\" ] && break; sleep 0.2; done; sleep 1; "
-            "timeout 10 xdotool windowfocus --sync $w key Escape; wait $game";
+            "[ -n \"$w\" ] && break; sleep 0.2; done; "
+            "if [ -z \"$w\" ]; then kill -9 $game; wait $game; exit 124; fi; sleep 1; "
+            // Escape again while the game runs: a press made before the
+            // menu listens, or lost to another window, must not leave the
+            // game running for ever.
+            "for i in $(seq 1 30); do "
+            "timeout 10 xdotool windowfocus --sync $w key Escape; "
+            "for j in $(seq 1 10); do kill -0 $game 2>/dev/null || break 2; sleep 0.2; done; "
+            "done; "
+            "kill -0 $game 2>/dev/null && kill -9 $game; wait $game";
         const std::string command = "cd '" + game.string() +
                                     "' && xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '" +
                                     escapeQuotes(play) + "'";

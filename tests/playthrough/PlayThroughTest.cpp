@@ -1,12 +1,16 @@
 // The built game in a real window, played with xdotool as a person would:
-// menu, name, level, pause, restart, quit. Each screen is recognised by the
-// pixels of its texts and pictures.
+// menu, name, level, pause, restart, quit, and a game played to its end
+// screen and started again. Each screen is recognised by the pixels of its
+// texts and pictures.
 #include "PlatformConfig.h"
 #include "tests/platform/TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -45,6 +50,83 @@ bool eventually(const std::function<bool()>& check, int seconds = 20)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     return false;
+}
+
+// Waits (without measuring) until the check holds, for at most the given
+// time by the clock: for waits longer than the screen checks take.
+bool within(const std::function<bool()>& check, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return check();
+}
+
+// Whether a shipped script defines the global function.
+bool shippedScriptsDefine(const std::string& function)
+{
+    for (const auto& entry : fs::directory_iterator(fs::path(WH_SOURCE_DIR) / "media" / "core"))
+        if (entry.path().extension() == ".out" &&
+            readFile(entry.path()).find("function " + function + "(") != std::string::npos)
+            return true;
+    return false;
+}
+
+struct Place
+{
+    double x = 0;
+    double z = 0;
+};
+
+// Where the shipped level puts the hero's start and the drop points.
+void shippedLevelPlaces(Place& hero, std::vector<Place>& dropPoints)
+{
+    TiXmlDocument level((fs::path(WH_SOURCE_DIR) / "media" / "core" / "suburb.xml").string());
+    ASSERT_TRUE(level.LoadFile()) << "cannot read the shipped level";
+    std::vector<const TiXmlElement*> open = {level.RootElement()};
+    while (!open.empty()) {
+        const TiXmlElement* element = open.back();
+        open.pop_back();
+        for (const TiXmlElement* child = element->FirstChildElement(); child;
+             child = child->NextSiblingElement())
+            open.push_back(child);
+        if (element->ValueStr() != "node")
+            continue;
+        const TiXmlElement* position = element->FirstChildElement("position");
+        const TiXmlElement* data = element->FirstChildElement("userData");
+        if (!position || !data)
+            continue;
+        Place place;
+        position->QueryDoubleAttribute("x", &place.x);
+        position->QueryDoubleAttribute("z", &place.z);
+        for (const TiXmlElement* property = data->FirstChildElement("property"); property;
+             property = property->NextSiblingElement("property")) {
+            const char* name = property->Attribute("name");
+            const char* value = property->Attribute("data");
+            if (!name || !value || std::string(name) != "object_type")
+                continue;
+            if (std::string(value) == "hero")
+                hero = place;
+            else if (std::string(value) == "droppoint")
+                dropPoints.push_back(place);
+        }
+    }
+    ASSERT_FALSE(dropPoints.empty()) << "the shipped level has no drop point";
+}
+
+// The lines of a log that report an error.
+std::string errorLines(const std::string& log)
+{
+    std::istringstream lines(log);
+    std::string line;
+    std::string errors;
+    while (std::getline(lines, line))
+        if (line.find("ERROR") != std::string::npos)
+            errors += line + "\n";
+    return errors;
 }
 
 class PlayThrough : public ::testing::Test
@@ -153,6 +235,83 @@ protected:
     bool loadingPictureShown() { return hasRed(200, 200, 120, 30); } // its big red title
     bool pauseShown() { return hasRed(560, 340, 160, 25); }        // "Game paused"
     bool rankingBoxShown() { return !allBlack(12, 24, 30, 30); }
+    // The end screen: its title where the pause text stands, the score
+    // line below it and "Press ENTER to continue..." below that.
+    bool endTitleShown() { return hasRed(560, 340, 160, 25); }
+    bool endScoreShown() { return hasRed(560, 376, 160, 16); }
+    bool endContinueShown() { return hasRed(560, 438, 160, 14); }
+    bool pauseHelpShown() { return hasRed(440, 676, 400, 16); } // "Press ESC to resume ..."
+
+    // Holds the key for the time, in the game's window.
+    void hold(const std::string& name, double seconds)
+    {
+        xdotool("keydown " + name);
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+        xdotool("keyup " + name);
+    }
+
+    bool programLogHas(const std::string& text)
+    {
+        return readFile(folder_ / "Wyrmhollow.log").find(text) != std::string::npos;
+    }
+
+    // The hero runs to the drop point nearest its start, which is one of the
+    // two offered first, until the game makes it the beacon. At the start
+    // the camera looks along +z from behind the hero: W runs toward +z, A
+    // toward +x. The hero runs about five units a second.
+    void walkToTheFirstBeacon()
+    {
+        Place hero;
+        std::vector<Place> dropPoints;
+        shippedLevelPlaces(hero, dropPoints);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto distance = [&hero](const Place& p) { return std::hypot(p.x - hero.x, p.z - hero.z); };
+        const Place goal = *std::min_element(dropPoints.begin(), dropPoints.end(),
+            [&distance](const Place& a, const Place& b) { return distance(a) < distance(b); });
+        const double dx = goal.x - hero.x;
+        const double dz = goal.z - hero.z;
+        hold(dx > 0 ? "a" : "d", std::fabs(dx) / 5.0);
+        ASSERT_TRUE(eventually(
+            [&] {
+                if (!programLogHas("Changed state to defend beacon"))
+                    hold(dz > 0 ? "w" : "s", 0.5);
+                return programLogHas("Changed state to defend beacon");
+            },
+            static_cast<int>(std::fabs(dz) / 5.0 + 10)))
+            << "the hero came to no beacon";
+    }
+
+    // After the key that ends the program: it ends with 0, every object
+    // unregistered, and its log reports no error. The program log.
+    std::string endedProgramLog(const std::string& key)
+    {
+        if (!eventually([this] { return waitpid(game_, &status_, WNOHANG) == game_; })) {
+            ADD_FAILURE() << key << " did not end the game";
+            return "";
+        }
+        game_ = -1;
+        EXPECT_TRUE(WIFEXITED(status_));
+        EXPECT_EQ(WEXITSTATUS(status_), 0);
+        const std::string programLog = readFile(folder_ / "Wyrmhollow.log");
+        EXPECT_EQ(errorLines(programLog), "");
+        EXPECT_NE(programLog.find("Animation: 0 objects still registered when destructing."),
+                  std::string::npos);
+        return programLog;
+    }
+
+    // Main menu, a click, the name kept as stored, Return, the loading
+    // screen, a key: the level with its HUD.
+    void startGameFromMenu()
+    {
+        ASSERT_TRUE(eventually([this] { return menuLogoShown(); })) << "no main menu";
+        click();
+        ASSERT_TRUE(eventually([this] { return nameInputShown(); })) << "no name input";
+        key("Return");
+        ASSERT_TRUE(eventually([this] { return loadingPictureShown(); })) << "no loading screen";
+        key("space");
+        ASSERT_TRUE(eventually([this] { return !loadingPictureShown() && rankingBoxShown(); }))
+            << "the level did not start";
+    }
 
     TempFolder folder_{"wh-play"};
     pid_t display_ = -1;
@@ -193,18 +352,53 @@ TEST_F(PlayThrough, MenuNameLevelPauseRestartQuit)
         << "the restart did not reach the main menu";
 
     key("Escape");
-    ASSERT_TRUE(eventually([this] { return waitpid(game_, &status_, WNOHANG) == game_; }))
-        << "Escape in the main menu did not end the game";
-    game_ = -1;
-    EXPECT_TRUE(WIFEXITED(status_));
-    EXPECT_EQ(WEXITSTATUS(status_), 0);
-    const std::string programLog = readFile(folder_ / "Wyrmhollow.log");
+    const std::string programLog = endedProgramLog("Escape in the main menu");
     EXPECT_NE(programLog.find("Log created"), std::string::npos);
     EXPECT_NE(programLog.find("LUA: Scripts: game initialised"), std::string::npos);
-    EXPECT_NE(programLog.find("Animation: 0 objects still registered when destructing."),
-              std::string::npos);
     EXPECT_NE(readFile(folder_ / "Ogre.log").find("Unregistering ResourceManager for type Material"),
               std::string::npos);
+}
+
+TEST_F(PlayThrough, TheHeroWaitsAtTheBeaconUntilKilledThenTheEndScreenRestartsTheGame)
+{
+    // The road needs enemies and a hero the player can walk and fight with.
+    for (const char* needed : {"Create_Zombie", "Character_MouseButtonDown"})
+        if (!shippedScriptsDefine(needed))
+            GTEST_SKIP() << "the shipped scripts define no \"" << needed
+                         << "\": a game cannot be played to its end yet";
+
+    startGameFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // The hero finds the beacon and then does nothing; the wave's zombies
+    // come for it.
+    walkToTheFirstBeacon();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(within([this] { return endContinueShown(); }, std::chrono::minutes(10)))
+        << "the hero standing still was not killed";
+    EXPECT_TRUE(endTitleShown());
+    EXPECT_TRUE(endScoreShown());
+    EXPECT_FALSE(pauseHelpShown());
+    // The ranking box stays, with the ranking or "No connection".
+    EXPECT_TRUE(rankingBoxShown());
+    // The death screen cannot be paused.
+    key("Escape");
+    EXPECT_FALSE(eventually([this] { return pauseHelpShown(); }, 2));
+    EXPECT_TRUE(endContinueShown());
+
+    key("Return");
+    ASSERT_TRUE(eventually([this] { return menuLogoShown() && !rankingBoxShown(); }))
+        << "the end screen's key did not restart the game";
+    EXPECT_FALSE(endContinueShown());
+
+    startGameFromMenu();
+    ASSERT_FALSE(HasFatalFailure()) << "no second game";
+    EXPECT_FALSE(endContinueShown());
+
+    // Q in the pause ends the program.
+    key("Escape");
+    ASSERT_TRUE(eventually([this] { return pauseShown(); })) << "no pause in the second game";
+    key("q");
+    endedProgramLog("Q in the pause");
 }
 
 } // namespace

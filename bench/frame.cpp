@@ -1,0 +1,286 @@
+// The whole frame of a running game with a crowd: the shipped suburb level
+// started through the game loop, the hero, and 200 zombies that chase it.
+//
+// Without arguments it times the simulation frame on the main thread (CPU
+// time of the thread, so the other programs of a shared machine count
+// little): the GUI update, every component's update in the manager's
+// order, the deferred deletions, the world update and the HUD, each with
+// its median and 95th percentile over the measured frames. With "--render"
+// it renders the level at 1280x720 instead and prints the wall time of a
+// rendered frame, with and without the simulation in it.
+//
+// Needs an X display with a 24-bit screen of at least 1280x720 (Xvfb).
+#include "bench/CrowdZombie.h"
+#include "components/CollisionGroups.h"
+#include "components/PhysicsComponent.h"
+#include "core/ComponentManager.h"
+#include "core/GameComponent.h"
+#include "core/GameObject.h"
+#include "core/ObjectManager.h"
+#include "core/SettingsStore.h"
+#include "core/game/GameLoop.h"
+#include "core/game/GameWiring.h"
+#include "gui/GUIManager.h"
+#include "gui/LogDisplayManager.h"
+#include "tests/support/MenuToLevel.h"
+#include "tests/support/TestMeshes.h"
+#include "tests/support/WindowedOgre.h"
+#include "world/GameStates.h"
+#include "world/ObjectTypes.h"
+#include "world/WorldManager.h"
+
+#include <OgreFrameListener.h>
+#include <OgreRoot.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Wyrmhollow;
+using Wyrmhollow::Testing::playFromMenuToLevel;
+
+namespace {
+
+const int Zombies = 200;
+const int SettlingFrames = 60;
+const int MeasuredFrames = 600;
+const float FrameSeconds = 1.0f / 60.0f;
+
+double nowMs(clockid_t clock)
+{
+    timespec t;
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
+double threadMs() { return nowMs(CLOCK_THREAD_CPUTIME_ID); }
+
+struct Spread
+{
+    double median, p95;
+};
+
+Spread spread(std::vector<double> values)
+{
+    if (values.empty())
+        return {0.0, 0.0};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values[std::min(values.size() - 1, values.size() * 95 / 100)]};
+}
+
+// Per component, the thread time of its update in the current frame.
+class ComponentTimes : public ComponentManager::UpdateObserver
+{
+public:
+    explicit ComponentTimes(std::size_t count) : frame_(count, 0.0) {}
+
+    void componentUpdateStarting(std::size_t) override { start_ = threadMs(); }
+    void componentUpdateFinished(std::size_t index) override
+    {
+        frame_[index] = threadMs() - start_;
+    }
+    const std::vector<double>& frame() const { return frame_; }
+
+private:
+    std::vector<double> frame_;
+    double start_ = 0.0;
+};
+
+Ogre::FrameEvent frameEvent()
+{
+    Ogre::FrameEvent event{};
+    event.timeSinceLastFrame = event.timeSinceLastEvent = FrameSeconds;
+    return event;
+}
+
+// Main menu, name input, then the level, as a player gets there.
+void startLevel(GameLoop& loop)
+{
+    const Ogre::FrameEvent event = frameEvent();
+    loop.init();
+    loop.beginRunning();
+    loop.frameStarted(event);
+    playFromMenuToLevel(loop, loop.getPlayerNameInput(), [&] { loop.frameStarted(event); });
+    if (loop.getCurrentState() != GAMESTATE_RUNNING)
+        std::printf("warning: the level runs in state %d, not GAMESTATE_RUNNING\n",
+                    loop.getCurrentState());
+}
+
+// A zombie set up as the physics benchmark's crowd (a box body with a
+// character controller, a query ghost and avoid beams) that runs the
+// shipped zombie tree, so it follows its path to the hero.
+GameObject* createZombie(const std::string& mesh, const Ogre::Vector3& position)
+{
+    GameObject* zombie = ObjectManager::getSingleton().createObject();
+    Bench::setCrowdZombieBody(zombie, position, mesh);
+    zombie->setAttribute(AttrHitPoints, 100, false);
+    zombie->setAttribute(AttrNewBehaviourTree, std::string("ZombieTree"), false);
+    ObjectManager::getSingleton().registerToComponents(
+        zombie, {"SceneNode", "Mesh", "Movement", "Physics", "Path", "Behaviour"});
+    return zombie;
+}
+
+// Free spots on a ring around the hero: nothing of the level stands there.
+std::vector<Ogre::Vector3> spawnSpots(const Ogre::Vector3& centre, int count)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), distance(15.0f, 45.0f);
+    std::vector<Ogre::Vector3> spots;
+    for (int tries = 0; int(spots.size()) < count && tries < count * 100; ++tries) {
+        const float a = angle(random), d = distance(random);
+        const Ogre::Vector3 spot = centre + Ogre::Vector3(std::cos(a) * d, 0.0f, std::sin(a) * d);
+        const bool crowded = std::any_of(spots.begin(), spots.end(), [&](const Ogre::Vector3& p) {
+            return p.distance(spot) < 1.2f;
+        });
+        if (crowded)
+            continue;
+        // A vertical ray through the spot must meet nothing above the ground
+        // (the level's ground is a flat static body of its own).
+        const Ogre::Vector3 hit =
+            PhysicsComponent::rayTestPoint(spot + Ogre::Vector3(0, 30, 0), spot, 0);
+        if (hit.y > 0.5f)
+            continue;
+        spots.push_back(spot);
+    }
+    return spots;
+}
+
+// The hero walks a slow circle so the crowd keeps chasing.
+void moveHero(GameObject* hero, const Ogre::Vector3& centre, int frame)
+{
+    const float a = float(frame) * FrameSeconds * 0.2f;
+    hero->setAttribute(AttrPosition, centre + Ogre::Vector3(std::cos(a) * 4.0f, 0.0f, std::sin(a) * 4.0f), true);
+}
+
+void printRow(const char* name, const std::vector<double>& values)
+{
+    const Spread s = spread(values);
+    std::printf("%-20s %9.3f %9.3f\n", name, s.median, s.p95);
+}
+
+int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre)
+{
+    ComponentManager& components = ComponentManager::getSingleton();
+    ObjectManager& objects = ObjectManager::getSingleton();
+    WorldManager& world = WorldManager::getSingleton();
+    GUIManager& gui = GUIManager::getSingleton();
+    ComponentTimes times(components.getComponents().size());
+    components.setUpdateObserver(&times);
+    const Ogre::FrameEvent event = frameEvent();
+
+    std::vector<std::vector<double>> componentMs(components.getComponents().size());
+    std::vector<double> wholeMs, componentsMs, deletionsMs, worldMs, hudMs;
+    for (int frame = 0; frame < SettlingFrames + MeasuredFrames; ++frame) {
+        moveHero(hero, centre, frame);
+        // The order of the game loop's running state.
+        const double t0 = threadMs();
+        gui.update(event);
+        const double t1 = threadMs();
+        components.update(event);
+        const double t2 = threadMs();
+        objects.processDeferredDeletions(event);
+        const double t3 = threadMs();
+        world.update(event);
+        const double t4 = threadMs();
+        LogDisplayManager::getSingleton()->update();
+        const double t5 = threadMs();
+        if (frame < SettlingFrames)
+            continue;
+        wholeMs.push_back(t5 - t0);
+        componentsMs.push_back(t2 - t1);
+        deletionsMs.push_back(t3 - t2);
+        worldMs.push_back(t4 - t3);
+        hudMs.push_back((t1 - t0) + (t5 - t4));
+        for (std::size_t i = 0; i < componentMs.size(); ++i)
+            componentMs[i].push_back(times.frame()[i]);
+    }
+    components.setUpdateObserver(nullptr);
+
+    std::vector<double> loopMs;
+    for (int frame = 0; frame < MeasuredFrames / 2; ++frame) {
+        moveHero(hero, centre, SettlingFrames + MeasuredFrames + frame);
+        const double start = threadMs();
+        loop.frameStarted(event);
+        loopMs.push_back(threadMs() - start);
+    }
+
+    std::printf("CPU milliseconds of the main thread per frame, %d frames after %d to settle\n",
+                MeasuredFrames, SettlingFrames);
+    std::printf("%-20s %9s %9s\n", "part", "median", "p95");
+    printRow("whole frame", wholeMs);
+    printRow("  all components", componentsMs);
+    for (std::size_t i = 0; i < componentMs.size(); ++i)
+        printRow(("    " + components.getComponents()[i]->getName()).c_str(), componentMs[i]);
+    printRow("  deferred deletions", deletionsMs);
+    printRow("  world update", worldMs);
+    printRow("  GUI and HUD", hudMs);
+    printRow("frameStarted (loop)", loopMs);
+    return 0;
+}
+
+int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const Ogre::Vector3& centre)
+{
+    const int frames = 200;
+    auto timeFrames = [&](int first) {
+        std::vector<double> wall, cpu;
+        for (int frame = 0; frame < frames; ++frame) {
+            moveHero(hero, centre, first + frame);
+            const double w = nowMs(CLOCK_MONOTONIC), c = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+            ogre.root()->renderOneFrame(FrameSeconds);
+            wall.push_back(nowMs(CLOCK_MONOTONIC) - w);
+            cpu.push_back(nowMs(CLOCK_PROCESS_CPUTIME_ID) - c);
+        }
+        return std::make_pair(spread(wall), spread(cpu));
+    };
+    for (int frame = 0; frame < SettlingFrames; ++frame)
+        ogre.root()->renderOneFrame(FrameSeconds);
+    const auto withSimulation = timeFrames(SettlingFrames);
+    ogre.root()->removeFrameListener(&loop);
+    const auto renderOnly = timeFrames(SettlingFrames + frames);
+    std::printf("rendered frames at 1280x720, %d each after %d to settle (milliseconds)\n", frames,
+                SettlingFrames);
+    std::printf("%-28s %11s %9s %15s\n", "frame", "wall median", "wall p95", "process CPU med");
+    std::printf("%-28s %11.3f %9.3f %15.3f\n", "simulation and rendering", withSimulation.first.median,
+                withSimulation.first.p95, withSimulation.second.median);
+    std::printf("%-28s %11.3f %9.3f %15.3f\n", "rendering only", renderOnly.first.median,
+                renderOnly.first.p95, renderOnly.second.median);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool rendering = argc > 1 && std::strcmp(argv[1], "--render") == 0;
+    installGameWiring();
+    Testing::WindowedOgre ogre(1280, 720);
+    ogre.addCoreMedia();
+    SettingsStore::getSingleton().load("settings.xml");
+    GameLoop& loop = GameLoop::getSingleton();
+    startLevel(loop);
+
+    GameObject* hero = ObjectManager::getSingleton().findObject(0);
+    if (!hero) {
+        std::printf("the level made no hero (object 0)\n");
+        return 1;
+    }
+    const Ogre::Vector3 centre = hero->getAttribute<Ogre::Vector3>(AttrPosition);
+    const std::string body = Testing::boxMesh(Ogre::Vector3(0.4f, 0.9f, 0.4f));
+    const std::vector<Ogre::Vector3> spots = spawnSpots(centre, Zombies);
+    for (const Ogre::Vector3& spot : spots)
+        createZombie(body, spot);
+    std::printf("level state %d, %zu objects, %zu zombies\n", loop.getCurrentState(),
+                ObjectManager::getSingleton().getObjectIds().size(), spots.size());
+
+    const int result = rendering ? render(loop, ogre, hero, centre) : simulate(loop, hero, centre);
+    GameLoop::destroySingleton();
+    GUIManager::destroySingleton();
+    return result;
+}

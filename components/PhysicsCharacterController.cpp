@@ -1,0 +1,41 @@
+#include "components/PhysicsCharacterController.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+namespace Wyrmhollow {
+
+namespace {
+
+// Bullet's own bound on penetration passes at the end of a step.
+const int MaxPenetrationPasses = 5;
+
+} // namespace
+
+bool PhysicsCharacterController::atRest() const
+{
+    return settled_ && m_walkDirection.fuzzyZero() && onGround() && !m_wasJumping &&
+           m_ghostObject->getWorldTransform().getOrigin() == settledOrigin_;
+}
+
+void PhysicsCharacterController::noteStepEnd()
+{
+    settled_ = !m_touchingContact && onGround() && !m_wasJumping;
+    settledOrigin_ = m_ghostObject->getWorldTransform().getOrigin();
+}
+
+void PhysicsCharacterController::updateAction(btCollisionWorld* world, btScalar deltaTime)
+{
+    if (!atRest()) {
+        btKinematicCharacterController::updateAction(world, deltaTime);
+        noteStepEnd();
+        return;
+    }
+    ++stepsAtRest_;
+    preStep(world);
+    m_touchingContact = false;
+    for (int pass = 0; pass < MaxPenetrationPasses && recoverFromPenetration(world); ++pass)
+        m_touchingContact = true;
+    noteStepEnd();
+}
+
+} // namespace Wyrmhollow

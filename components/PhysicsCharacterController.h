@@ -1,0 +1,36 @@
+#pragma once
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+
+namespace Wyrmhollow {
+
+// The physics component's character controller: Bullet's kinematic
+// controller, except that a controller at rest skips its sweeps. At rest
+// means: no walk asked, standing on the ground (no fall or jump under way),
+// its ghost where its last step left it and no penetration found in that
+// step. Such a controller only recovers from penetration, as every step
+// does at its end, so one that another body walks into is still pushed
+// out; any walk, fall, contact or move of its ghost brings the full step
+// back.
+ATTRIBUTE_ALIGNED16(class) PhysicsCharacterController : public btKinematicCharacterController
+{
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    using btKinematicCharacterController::btKinematicCharacterController;
+
+    void updateAction(btCollisionWorld* world, btScalar deltaTime) override;
+
+    // Steps taken at rest since the controller was made.
+    int getStepsAtRest() const { return stepsAtRest_; }
+
+private:
+    bool atRest() const;
+    // Remembers whether the step just taken leaves the controller at rest.
+    void noteStepEnd();
+
+    bool settled_ = false;
+    btVector3 settledOrigin_{0, 0, 0};
+    int stepsAtRest_ = 0;
+};
+
+} // namespace Wyrmhollow

@@ -1,0 +1,20 @@
+#pragma once
+// Counts of what a running game makes: objects and their registrations, the
+// scene, Ogre's resources, the GUI and the script host. A restart must bring
+// them back to what a fresh game has; a long game must keep them bounded.
+#include <cstddef>
+#include <map>
+#include <string>
+
+namespace Wyrmhollow::Testing {
+
+class GameLoopFixture;
+
+using Census = std::map<std::string, std::size_t>;
+
+Census censusOf(GameLoopFixture& game);
+
+// Kilobytes the script host holds after a full garbage collection.
+std::size_t scriptMemoryKilobytes();
+
+} // namespace Wyrmhollow::Testing
