@@ -83,6 +83,14 @@ GameObject* ObjectManager::getObject(int id)
     return object;
 }
 
+bool ObjectManager::holdsObject(const GameObject* object) const
+{
+    for (const auto& entry : *objects_)
+        if (entry.second == object)
+            return object != nullptr;
+    return false;
+}
+
 std::vector<int> ObjectManager::getObjectIds() const
 {
     std::vector<int> ids;

@@ -56,6 +56,10 @@ public:
     GameObject* getObject(int id);
     // The object, or null; logs nothing.
     GameObject* findObject(int id) const;
+    // Whether the object is one of this manager's live objects. Compares
+    // addresses only and never reads the object, so a pointer kept from an
+    // earlier frame may be tested before it is followed.
+    bool holdsObject(const GameObject* object) const;
     // The ids of all objects, ascending.
     std::vector<int> getObjectIds() const;
 

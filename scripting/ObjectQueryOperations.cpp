@@ -3,6 +3,7 @@
 #include "core/Attribute.h"
 #include "core/Exceptions.h"
 #include "core/GameObject.h"
+#include "scripting/ScriptArgumentChecks.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -10,20 +11,9 @@
 #include <OgreSceneNode.h>
 #include <OgreVector.h>
 
-#include <stdexcept>
 #include <string>
 
 namespace Wyrmhollow {
-
-namespace {
-
-void requireObject(const GameObject* self, const char* operation)
-{
-    if (!self)
-        throw std::invalid_argument(std::string(operation) + ": no game object (nil)");
-}
-
-} // namespace
 
 void getViewportTransform(GameObject* self, Ogre::Vector3* origin, Ogre::Vector3* direction)
 {

@@ -2,6 +2,7 @@
 #include "components/CameraComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
+#include "scripting/ScriptArgumentChecks.h"
 #include "scripting/ScriptInterface.h"
 
 #include <OgreCamera.h>
@@ -10,12 +11,18 @@
 
 #include <luabind/luabind.hpp>
 
+#include <stdexcept>
+
 namespace Wyrmhollow {
 
 namespace {
 
 void shareSkeleton(Ogre::Entity& entity, Ogre::Entity* other)
 {
+    requireArgument(other, "shareSkeletonInstanceWith", "entity");
+    // Ogre would free the entity's own skeleton instance and then share it.
+    if (other == &entity)
+        throw std::invalid_argument("shareSkeletonInstanceWith: an entity can not share with itself");
     entity.shareSkeletonInstanceWith(other);
 }
 
@@ -31,6 +38,7 @@ Ogre::Quaternion nodeOrientation(const Ogre::SceneNode& node)
 
 void attachEntity(Ogre::SceneNode& node, Ogre::Entity* entity)
 {
+    requireArgument(entity, "attachObject", "entity");
     node.attachObject(entity);
 }
 

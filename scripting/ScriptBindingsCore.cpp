@@ -8,9 +8,12 @@
 #include "graphics/LightList.h"
 #include "graphics/ParticleEffectList.h"
 #include "scripting/AnimationScriptOperations.h"
+#include "scripting/EquipmentScriptOperations.h"
+#include "scripting/ScriptArgumentChecks.h"
 #include "scripting/ObjectQueryOperations.h"
 #include "world/SoundList.h"
 #include "scripting/ScriptInterface.h"
+#include "scripting/ScriptObjectOwnership.h"
 #include "world/InteractionList.h"
 #include "world/SpawnList.h"
 
@@ -48,51 +51,39 @@ GameObject* createTypedObject(ObjectManager& manager, const std::string& type)
 
 // The object of a registration argument. An object made by a script
 // constructor belongs to Lua, whose collector would free it while the
-// components hold it: the object manager takes it over instead, and Lua lets
-// go of it.
+// components hold it: the object manager takes it over instead.
 GameObject* takeOverForEngine(const luabind::argument& argument)
 {
-    GameObject* object = luabind::object_cast<GameObject*>(argument);
-    if (!object)
-        return nullptr;
-    ObjectManager& objects = ObjectManager::getSingleton();
-    if (objects.findObject(object->getID()) == object)
-        return object;
-    if (!objects.canAdopt(object))
-        objects.adoptObject(object); // throws: the id is taken
     lua_State* state = argument.interpreter();
     argument.push(state);
+    GameObject* object = nullptr;
     try {
-        // luabind's own adoption: Lua's userdata lets go of the object.
-        luabind::detail::adopt_pointer<void, luabind::detail::lua_to_cpp>().apply(
-            state, LUABIND_DECORATE_TYPE(GameObject*), -1);
-    } catch (const std::runtime_error&) {
-        // Not Lua's (an engine object outside the table): nothing to take over.
+        object = takeOverScriptObject(state, -1);
+    } catch (...) {
         lua_pop(state, 1);
-        return object;
+        throw;
     }
     lua_pop(state, 1);
-    objects.adoptObject(object);
     return object;
 }
 
 int registerToComponents(ObjectManager& manager, const luabind::argument& object,
                          std::vector<std::string>* componentNames)
 {
-    return manager.registerToComponents(takeOverForEngine(object),
-                                        componentNames ? *componentNames
-                                                       : std::vector<std::string>());
+    GameObject& taken = requireObject(takeOverForEngine(object), "registerToComponents");
+    return manager.registerToComponents(&taken, componentNames ? *componentNames
+                                                               : std::vector<std::string>());
 }
 
 void registerToComponent(ComponentManager& manager, const luabind::argument& object,
                          const std::string& name)
 {
-    manager.registerToComponent(takeOverForEngine(object), name);
+    manager.registerToComponent(&requireObject(takeOverForEngine(object), "registerToComponent"), name);
 }
 
 void unregisterFromComponent(ComponentManager& manager, GameObject* object, const std::string& name)
 {
-    manager.unregisterFromComponent(object, name);
+    manager.unregisterFromComponent(&requireObject(object, "unregisterFromComponent"), name);
 }
 
 bool attributeExists(const GameObject& object, int attribute)
@@ -177,12 +168,18 @@ luabind::scope bindGameObject()
         .def("setColourValue", &GameObject::setColourValue)
         .def("setSpawnList", &GameObject::setSpawnList, adopt(_3))
         .def("setTimer", &GameObject::setTimer)
+        .def("getBBoxMiddleHeight", &getBBoxMiddleHeight)
+        .def("equipClothing", &equipClothing)
+        .def("unEquipClothing", &unEquipClothing)
+        .def("equipItem", &equipItem)
+        .def("unEquipItem", &unEquipItem)
+        .def("reAttachEntitySceneNode", &reAttachEntitySceneNode)
         .def("setAnimationState", &setAnimationStateByName)
         .def("setAnimationState", &setAnimationStateWithValue)
         .def("setAnimationState", &setAnimationStateWithMode)
         .def("removeAnimationState", &removeAnimationState)
+        .def("getBonePosition", &getBonePosition)
         .def("getViewportTransform", &getViewportTransform)
-        .def("getBBoxMiddleHeight", &getBBoxMiddleHeight)
         .def("setSteeringOrders", &setSteeringOrdersFromScript);
 }
 

@@ -2,6 +2,7 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/Utilities.h"
+#include "scripting/MeleeScriptOperations.h"
 #include "scripting/ScriptInterface.h"
 #include "scripting/ScriptManager.h"
 
@@ -36,9 +37,7 @@ void callScript(const std::string& name, GameObject* a, GameObject* b)
 
 } // namespace
 
-// In registration order; the melee helpers "AttackZombiesInQueryRadius"
-// (before "bitwiseAnd") and "attackMelee" (after it) join this block with
-// the object operations they call.
+// In registration order.
 luabind::scope bindGlobalFunctions()
 {
     using luabind::def;
@@ -47,7 +46,9 @@ luabind::scope bindGlobalFunctions()
            def("log", &logBoolean),
            def("log", &logVector),
            def("callScript_TOBEFIXED", &callScript),
-           def("bitwiseAnd", &bitwiseAnd);
+           def("AttackZombiesInQueryRadius", &attackZombiesInQueryRadius),
+           def("bitwiseAnd", &bitwiseAnd),
+           def("attackMelee", &attackMelee);
 }
 
 } // namespace Wyrmhollow

@@ -4,6 +4,7 @@
 #include "ai/SteeringEngine.h"
 #include "ai/SteeringOrderStore.h"
 #include "core/GameObject.h"
+#include "scripting/ScriptArgumentChecks.h"
 #include "scripting/ScriptInterface.h"
 
 #include <luabind/adopt_policy.hpp>
@@ -16,6 +17,7 @@ namespace {
 // The list takes the order over from Lua.
 void pushBackOrder(SteeringOrders& orders, SteeringEngine::SteerOrder* order)
 {
+    requireArgument(order, "push_back", "steering order");
     orders.push_back(order);
 }
 

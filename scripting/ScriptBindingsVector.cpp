@@ -8,8 +8,12 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 #include <lua.hpp>
+#include <luabind/detail/class_rep.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
+
+#include <cstring>
+#include <vector>
 
 namespace Wyrmhollow {
 
@@ -138,17 +142,103 @@ luabind::scope bindVectors()
                .def(tostring(const_self));
 }
 
-// Each constant is a copy of Ogre's, made now.
+namespace {
+
+// The constants of one class: copies of Ogre's, made at registration.
+template <class T>
+struct ClassConstants
+{
+    struct Entry
+    {
+        const char* name;
+        T value;
+    };
+    std::vector<Entry> entries;
+
+    const T* find(const char* name) const
+    {
+        for (const Entry& entry : entries)
+            if (std::strcmp(entry.name, name) == 0)
+                return &entry.value;
+        return nullptr;
+    }
+};
+
+// __index of a class's table of statics: each read of a constant is a fresh
+// copy, so a script that changes what it read (v.x = 1, v:setX(1)) changes
+// its own value, never the constant. Upvalue 1: the ClassConstants.
+template <class T>
+int readConstant(lua_State* state)
+{
+    const auto* constants = static_cast<const ClassConstants<T>*>(lua_touserdata(state, lua_upvalueindex(1)));
+    const char* name = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : nullptr;
+    const T* value = name ? constants->find(name) : nullptr;
+    if (!value) {
+        lua_pushnil(state);
+        return 1;
+    }
+    luabind::detail::convert_to_lua(state, *value);
+    return 1;
+}
+
+// __newindex of the classes: an assignment to a constant of the class is a
+// Lua error; everything else goes on to luabind. Upvalues: luabind's (or the
+// previous) __newindex, the class, the ClassConstants.
+template <class T>
+int refuseConstantAssignment(lua_State* state)
+{
+    if (lua_touserdata(state, 1) == lua_touserdata(state, lua_upvalueindex(2)) &&
+        lua_type(state, 2) == LUA_TSTRING) {
+        const auto* constants = static_cast<const ClassConstants<T>*>(lua_touserdata(state, lua_upvalueindex(3)));
+        if (constants->find(lua_tostring(state, 2))) {
+            const auto* rep = static_cast<luabind::detail::class_rep*>(lua_touserdata(state, 1));
+            return luaL_error(state, "%s.%s is a constant and can not be changed", rep->name(),
+                              lua_tostring(state, 2));
+        }
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 0);
+    return 0;
+}
+
+// Serves the constants from the class named `className`, read-only.
+template <class T>
+void installConstants(lua_State* state, const char* className, const ClassConstants<T>& constants)
+{
+    void* table = const_cast<ClassConstants<T>*>(&constants);
+    lua_getglobal(state, className);
+    auto* rep = static_cast<luabind::detail::class_rep*>(lua_touserdata(state, -1));
+    rep->get_default_table(state);
+    lua_newtable(state);
+    lua_pushlightuserdata(state, table);
+    lua_pushcclosure(state, &readConstant<T>, 1);
+    lua_setfield(state, -2, "__index");
+    lua_setmetatable(state, -2);
+    lua_pop(state, 1);
+    lua_getmetatable(state, -1);
+    lua_getfield(state, -1, "__newindex");
+    lua_pushlightuserdata(state, rep);
+    lua_pushlightuserdata(state, table);
+    lua_pushcclosure(state, &refuseConstantAssignment<T>, 3);
+    lua_setfield(state, -2, "__newindex");
+    lua_pop(state, 2);
+}
+
+} // namespace
+
+// Each constant is a copy of Ogre's, made now; scripts can not change it.
 void registerMathConstants(lua_State* state)
 {
-    luabind::object vector3 = luabind::globals(state)["Vector3"];
-    vector3["ZERO"] = Vector3::ZERO;
-    vector3["UNIT_X"] = Vector3::UNIT_X;
-    vector3["UNIT_Y"] = Vector3::UNIT_Y;
-    vector3["UNIT_Z"] = Vector3::UNIT_Z;
-    vector3["UNIT_SCALE"] = Vector3::UNIT_SCALE;
-    vector3["NEGATIVE_UNIT_Y"] = Vector3::NEGATIVE_UNIT_Y;
-    luabind::globals(state)["Quaternion"]["IDENTITY"] = Ogre::Quaternion::IDENTITY;
+    static const ClassConstants<Vector3> vectors{{{"ZERO", Vector3::ZERO},
+                                                  {"UNIT_X", Vector3::UNIT_X},
+                                                  {"UNIT_Y", Vector3::UNIT_Y},
+                                                  {"UNIT_Z", Vector3::UNIT_Z},
+                                                  {"UNIT_SCALE", Vector3::UNIT_SCALE},
+                                                  {"NEGATIVE_UNIT_Y", Vector3::NEGATIVE_UNIT_Y}}};
+    static const ClassConstants<Ogre::Quaternion> rotations{{{"IDENTITY", Ogre::Quaternion::IDENTITY}}};
+    installConstants(state, "Vector3", vectors);
+    installConstants(state, "Quaternion", rotations);
 }
 
 } // namespace Wyrmhollow

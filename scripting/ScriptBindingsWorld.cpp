@@ -11,6 +11,7 @@
 #include "world/WorldManager.h"
 
 #include <luabind/adopt_policy.hpp>
+#include <luabind/dependency_policy.hpp>
 #include <luabind/luabind.hpp>
 
 #include <cmath>
@@ -176,9 +177,11 @@ luabind::scope bindWeatherAndSpawning()
                .def("getTargetValue", &WeatherEffect::getTargetValue)
                .def("setAbsoluteValue", &WeatherEffect::setAbsoluteValue)
                .def("setTargetValue", &WeatherEffect::setTargetValue),
-           def("fAND", &Weather::fAND),
-           def("fOR", &Weather::fOR),
-           def("fNOT", &Weather::fNOT),
+           // Each result is one of the arguments (by reference): it keeps the
+           // argument alive, which may be a temporary of the calling script.
+           def("fAND", &Weather::fAND, dependency(result, _1) + dependency(result, _2)),
+           def("fOR", &Weather::fOR, dependency(result, _1) + dependency(result, _2)),
+           def("fNOT", &Weather::fNOT, dependency(result, _1)),
            class_<FuzzyValue>("Fuzzy")
                .def(constructor<>())
                .def(constructor<float>())

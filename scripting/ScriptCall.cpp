@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "scripting/ScriptErrorText.h"
 #include "scripting/ScriptObjectCache.h"
+#include "scripting/ScriptObjectOwnership.h"
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -187,7 +188,13 @@ void ScriptCall::convertResult()
             failure_ = wrongResultText(L, "a GameObject or nil");
             return;
         }
-        **object = converter.apply(L, LUABIND_DECORATE_TYPE(GameObject*), -1);
+        // The engine keeps the object it gets back (a "Create_" result): one
+        // that a script constructor made becomes the object manager's.
+        try {
+            **object = takeOverScriptObject(L, -1);
+        } catch (const std::exception& exception) {
+            failure_ = exception.what();
+        }
     } else if (auto** list = std::get_if<std::vector<std::string>*>(&result_)) {
         luabind::detail::pointer_converter converter;
         if (converter.match(L, LUABIND_DECORATE_TYPE(std::vector<std::string>*), -1) < 0) {

@@ -1,16 +1,18 @@
+#include "tests/input/RecordingLoop.h"
+#include "tests/scripting/ScriptNameTable.h"
 #include "tests/scripting/ScriptTestHost.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <luabind/detail/class_rep.hpp>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
+using Wyrmhollow::Testing::RecordingLoop;
 using Wyrmhollow::Testing::ScriptTestHost;
+using Wyrmhollow::Testing::classMember;
+using Wyrmhollow::Testing::readScriptTestFile;
 
 namespace {
 
@@ -56,45 +58,10 @@ table.sort(missing)
 return table.concat(missing, "\n")
 )LUA";
 
-// member(class, name): the member function a bound class gives its objects
-// under the name (methods and operators live in the class's own table, which
-// the class object does not expose to Lua), or nil.
-int classMember(lua_State* L)
-{
-    // Every C++ class object shares one metatable, that of the class Vector3.
-    bool isClass = false;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        lua_getglobal(L, "Vector3");
-        if (lua_getmetatable(L, -1)) {
-            isClass = lua_rawequal(L, -1, -3);
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 2);
-    }
-    if (!isClass) {
-        lua_pushnil(L);
-        return 1;
-    }
-    auto* rep = static_cast<luabind::detail::class_rep*>(lua_touserdata(L, 1));
-    rep->get_table(L);
-    lua_pushvalue(L, 2);
-    lua_rawget(L, -2);
-    return 1;
-}
-
-std::string readNameTable()
-{
-    const char* source = std::getenv("WH_SOURCE_DIR");
-    std::ifstream in(std::string(source ? source : ".") + "/tests/scripting/ScriptInterfaceNames.lua");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::set<std::string> missingNames(lua_State* L)
 {
     const int top = lua_gettop(L);
-    const std::string table = readNameTable();
+    const std::string table = readScriptTestFile("ScriptInterfaceNames.lua");
     EXPECT_FALSE(table.empty()) << "the name table could not be read";
     std::set<std::string> missing;
     if (luaL_loadbuffer(L, kChecker, std::char_traits<char>::length(kChecker), "checker") != LUA_OK ||
@@ -120,21 +87,13 @@ std::set<std::string> missingNames(lua_State* L)
 // misspelt binding fails here by name.
 TEST(ScriptInterfaceNames, EveryScriptNameIsReachableFromLua)
 {
+    // The game loop's "instance" field is filled only while a loop exists,
+    // as it does in the game.
+    RecordingLoop loop;
     ScriptTestHost host;
-    // Not reachable here: the game loop's field is nil in a program without
-    // a loop, and the object operations below are not bound yet. A name that
-    // becomes reachable must leave this list.
-    const std::set<std::string> absent = {
-        "instance GameLoop",
-        "global AttackZombiesInQueryRadius",
-        "global attackMelee",
-        "member GameObject.equipClothing",
-        "member GameObject.equipItem",
-        "member GameObject.getBonePosition",
-        "member GameObject.reAttachEntitySceneNode",
-        "member GameObject.unEquipClothing",
-        "member GameObject.unEquipItem",
-    };
+    // Names that are not reachable yet. A name that becomes reachable must
+    // leave this list.
+    const std::set<std::string> absent = {};
     const std::set<std::string> missing = missingNames(host.state());
     for (const std::string& name : missing)
         if (!absent.count(name))
