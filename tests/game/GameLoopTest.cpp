@@ -189,7 +189,7 @@ TEST_F(GameLoopTest, TheLoadingChainBuildsTheLevelOneFrameAfterTheLoadingScreen)
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->getAttribute<std::string>(AttrDisplayName), "Alice");
     EXPECT_TRUE(loop_.getSceneManager()->isSkyBoxEnabled());
-    EXPECT_TRUE(PathManager::getSingleton().isInitialised()); // the shipped graph file
+    EXPECT_TRUE(PathManager::getSingleton().isInitialised()); // the graph of the level
 
     game_.frame();
     expectStates(GAMESTATE_INFOSCREEN_READY, GAMESTATE_INFOSCREEN_READY);

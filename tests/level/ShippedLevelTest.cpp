@@ -42,7 +42,7 @@ int countWith(Attribute attribute, const std::string& value)
 
 TEST(ShippedLevel, TheSuburbLoadsWithItsBuildingsLampsSpawnPointsAndItems)
 {
-    LevelFixture fixture(shipped("Level.out"));
+    LevelFixture fixture(shipped("Level.out") + shipped("Waves.out"));
     fixture.addFiles({{"suburb.xml", shipped("suburb.xml")},
                       {"suburb_content.xml", shipped("suburb_content.xml")}});
     GameObject* hero = ObjectManager::getSingleton().createObject();
@@ -56,7 +56,11 @@ TEST(ShippedLevel, TheSuburbLoadsWithItsBuildingsLampsSpawnPointsAndItems)
     EXPECT_EQ(countWith(AttrMeshName, "medkit.mesh"), 2);
     EXPECT_EQ(countWith(AttrMeshGroup, "tree"), 4);
     EXPECT_EQ(fixture.joined("Light").size(), 3u);
-    EXPECT_EQ(countWith(AttrSpawnId, "Phobic Highway"), 1);
+    // The last drop point and its two spawn points; every other drop point has
+    // two spawn points of its own.
+    EXPECT_EQ(countWith(AttrSpawnId, "Phobic Highway"), 3);
+    for (const char* area : {"East Lot", "South Lot", "West Yards"})
+        EXPECT_EQ(countWith(AttrSpawnId, area), 3) << area;
     EXPECT_GT(countWith(AttrMeshGroup, "props"), 0);
     int doors = 0, spawnLists = 0;
     for (int id : ObjectManager::getSingleton().getObjectIds()) {
@@ -67,13 +71,13 @@ TEST(ShippedLevel, TheSuburbLoadsWithItsBuildingsLampsSpawnPointsAndItems)
             spawnLists += object->getAttribute<SpawnList*>(AttrSpawnList) != nullptr;
     }
     EXPECT_EQ(doors, 3);
-    EXPECT_EQ(spawnLists, 2);
+    EXPECT_EQ(spawnLists, 8);
     EXPECT_FALSE(fixture.gameLog().containsText("ERROR"));
 }
 
 TEST(ShippedLevel, TruncatedAndMutatedCopiesEndWithAnErrorOrLoad)
 {
-    LevelFixture fixture(shipped("Level.out"));
+    LevelFixture fixture(shipped("Level.out") + shipped("Waves.out"));
     const std::string files[] = {"suburb.xml", "suburb_content.xml"};
     int round = 0;
     for (const std::string& damaged : files) {

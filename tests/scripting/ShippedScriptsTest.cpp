@@ -28,7 +28,7 @@ TEST(ShippedScripts, LoadCleanlyAndBuildTheHero)
         scripts->callFunction(hook);
     scripts->callFunction("Init_SetHeroName", std::string("Ada"));
     EXPECT_FALSE(scripts->callFunction<std::string>("GetVersionString").empty());
-    EXPECT_FALSE(scripts->callFunction<bool>("CreateNaviMesh"));
+    EXPECT_TRUE(scripts->callFunction<bool>("CreateNaviMesh"));
     EXPECT_TRUE(scripts->callFunction<bool>("UsePathManager"));
     EXPECT_GE(scripts->callFunction<double>("CalculateNaviMeshPointDensity", 400.0), 1.0);
 

@@ -4,8 +4,9 @@
 // the animations the characters' "*_anim.xml" files name.
 //
 // Usage: charactermedia <output folder>
-// The character faces -Z with +Y up; its right side is +X. A positive turn
-// about X swings a hanging limb forward.
+// The characters are modelled facing -Z with +Y up, the right side at +X; a
+// positive turn about X swings a hanging limb forward. The zombie is then
+// turned half round to face +Z, the forward axis its movement turns along.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -174,9 +175,34 @@ Character zombie()
                             {hold("Spine", X, 0.5f, -0.5f), hold("Head", X, 0.5f, -0.4f)}});
     // Falls on its back and stays there.
     c.animations.push_back({"Die", 1.5f,
-                            {{"Root", {{0, X, 0.0f, None}, {1.5f, X, -1.5f, {0, -0.8f, 0.3f}}}},
+                            {{"Root", {{0, X, 0.0f, None}, {1.5f, X, 1.5f, {0, -0.8f, 0.3f}}}},
                              swing("ArmL", Z, 1.5f, 0.0f, -0.8f),
                              swing("ArmR", Z, 1.5f, 0.0f, 0.8f)}});
+    return c;
+}
+
+// Half a turn about Y: every position, offset and rotation axis has its x
+// and z negated (a rotation about a turned axis by the same angle).
+Vec turned(const Vec& v)
+{
+    return {-v.x, v.y, -v.z};
+}
+
+Character turnedAround(Character c)
+{
+    for (Bone& bone : c.bones)
+        bone.position = turned(bone.position);
+    for (Part& part : c.parts) {
+        const Vec a = turned(part.min), b = turned(part.max);
+        part.min = {b.x, a.y, b.z};
+        part.max = {a.x, b.y, a.z};
+    }
+    for (Animation& animation : c.animations)
+        for (Track& track : animation.tracks)
+            for (Key& key : track.keys) {
+                key.axis = turned(key.axis);
+                key.translate = turned(key.translate);
+            }
     return c;
 }
 
@@ -265,7 +291,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    for (const Character& c : {hero(), zombie()}) {
+    for (const Character& c : {hero(), turnedAround(zombie())}) {
         writeMesh(c, folder);
         writeSkeleton(c, folder);
     }

@@ -1,7 +1,8 @@
 // Writes the meshes of the suburb level as Ogre XML: the ground, the road,
 // two house families (house, door, collision shape, plot layout), lamp post,
-// traffic light, tree, props and the medkit. Every mesh is a few boxes of one
-// material; OgreXMLConverter turns them into ".mesh" files at build time.
+// traffic light, tree, props, the medkit and the drop package. Every mesh is
+// a few boxes of one material; OgreXMLConverter turns them into ".mesh" files
+// at build time.
 //
 // Usage: levelmedia <output folder>
 #include <fstream>
@@ -107,6 +108,9 @@ int main(int argc, char** argv)
         {"trash_can.mesh", "Suburb/Metal", {{-0.3f, 0, -0.3f, 0.3f, 0.9f, 0.3f}}},
         {"bush.mesh", "Suburb/Tree", {{-0.9f, 0, -0.9f, 0.9f, 1.2f, 0.9f}}},
         {"medkit.mesh", "Suburb/Medkit", {{-0.3f, 0, -0.2f, 0.3f, 0.25f, 0.2f}}},
+        // The package a wave leaves at the beacon: a case with a handle.
+        {"drop_package.mesh", "Suburb/Package",
+         {{-0.45f, 0, -0.3f, 0.45f, 0.6f, 0.3f}, {-0.2f, 0.6f, -0.05f, 0.2f, 0.75f, 0.05f}}},
     };
     addHouse(meshes, "house_a", "Suburb/HouseA", 10, 8, 5);
     addHouse(meshes, "house_b", "Suburb/HouseB", 12, 9, 6);
