@@ -1,4 +1,5 @@
 #include "scripting/ScriptInterface.h"
+#include "scripting/ScriptOperatorGuard.h"
 
 #include "ai/PathManager.h"
 #include "components/AudioComponent.h"
@@ -100,6 +101,7 @@ std::vector<ScriptInterfaceBlock> standardScriptInterface()
         {"stdstring", [](lua_State* state) { registerScope(state, bindStdString()); }},
         {"instance", &fillInstanceFields},
         {"stringvector", [](lua_State* state) { registerScope(state, bindStringVector()); }},
+        {"operators", &guardBoundOperators},
     };
 }
 

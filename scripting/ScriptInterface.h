@@ -13,7 +13,7 @@ struct ScriptInterfaceBlock;
 
 // The whole script interface, block by block, in registration order:
 // "globals", "enum", "classes", "constants", "stdstring", "instance",
-// "stringvector".
+// "stringvector", "operators" (ScriptOperatorGuard.cpp).
 std::vector<ScriptInterfaceBlock> standardScriptInterface();
 
 // The pieces, one translation unit each (luabind is slow to compile).

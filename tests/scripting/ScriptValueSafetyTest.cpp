@@ -108,3 +108,23 @@ TEST(ScriptValueSafety, EventTimesPast32BitsAreKeptWhole)
     EXPECT_EQ(world.getWorldQueue().begin()->first, far);
     EXPECT_EQ(world.getWorldQueue().begin()->second.size(), 2u);
 }
+
+// Mended: luabind aborted the whole program when an operator that the
+// right operand's class does not define had a plain value on the left
+// (false * manager, "x" .. obj, 1 < obj).
+TEST(ScriptValueSafety, AnOperatorWithAPlainValueOnTheLeftIsAScriptError)
+{
+    ScriptTestHost host;
+    ASSERT_EQ(host.run("V = Vector3(1, 2, 3) O = ObjectManager.instance:createObject()"), "");
+    for (const char* expression : {"return false * ObjectManager.instance", "return 'x' .. V", "return 1 < V",
+                                   "return {} - O", "return nil * O", "return 2 + O"}) {
+        const std::string error = host.run(expression);
+        EXPECT_NE(error.find("operator with a"), std::string::npos) << expression << ": " << error;
+    }
+    // Defined by the right operand's class: luabind's overloads decide.
+    EXPECT_NE(host.run("return 2 * V").find("No matching overload"), std::string::npos);
+    EXPECT_NE(host.run("return Degree(1) * V").find("No matching overload"), std::string::npos);
+    // The object first works as before.
+    EXPECT_EQ(host.text("V * 2"), "Vector3(2, 4, 6)");
+    EXPECT_EQ(host.text("V + Vector3(1, 1, 1)"), "Vector3(2, 3, 4)");
+}

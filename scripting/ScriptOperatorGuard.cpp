@@ -1,0 +1,95 @@
+#include "scripting/ScriptOperatorGuard.h"
+
+#include <lua.hpp>
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
+
+#include <cstring>
+
+namespace Wyrmhollow {
+
+namespace {
+
+// Whether luabind can answer the operator with its right operand: that
+// operand is one of its objects and its class defines the operator.
+bool rightOperandAnswers(lua_State* state, const char* name)
+{
+    if (lua_gettop(state) < 2 || !luabind::detail::get_instance(state, 2))
+        return false;
+    lua_getfield(state, 2, name);
+    const bool defined = !lua_isnil(state, -1);
+    lua_pop(state, 1);
+    return defined;
+}
+
+// Upvalues: luabind's operator function and the operator's name.
+int guardedOperator(lua_State* state)
+{
+    const char* name = lua_tostring(state, lua_upvalueindex(2));
+    if (!luabind::detail::get_instance(state, 1) && !rightOperandAnswers(state, name)) {
+        const luabind::detail::object_rep* right = luabind::detail::get_instance(state, 2);
+        const char* rightClass = right && right->crep() ? right->crep()->name() : "object";
+        return luaL_error(state, "class %s: no %s operator with a %s value on the left", rightClass, name,
+                          luaL_typename(state, 1));
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// The metamethods luabind answers itself; everything else in an instance
+// metatable that is a C function is an operator.
+bool isOperator(const char* key)
+{
+    static const char* const own[] = {"__gc", "__index", "__newindex", "__luabind_classrep"};
+    if (std::strncmp(key, "__", 2) != 0)
+        return false;
+    for (const char* name : own)
+        if (std::strcmp(key, name) == 0)
+            return false;
+    return true;
+}
+
+// Wraps the operators of the metatable on top of the stack.
+void guardMetatable(lua_State* state)
+{
+    const int table = lua_gettop(state);
+    lua_pushnil(state);
+    while (lua_next(state, table)) {
+        const bool wrap = lua_type(state, -2) == LUA_TSTRING && lua_iscfunction(state, -1) &&
+                          lua_tocfunction(state, -1) != &guardedOperator && isOperator(lua_tostring(state, -2));
+        if (wrap) {
+            lua_pushvalue(state, -2);                          // key
+            lua_pushvalue(state, -2);                          // luabind's function
+            lua_pushvalue(state, -2);                          // the name as upvalue
+            lua_pushcclosure(state, &guardedOperator, 2);
+            lua_rawset(state, table);                          // same key: safe during lua_next
+        }
+        lua_pop(state, 1);
+    }
+}
+
+void guardReference(lua_State* state, int reference)
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, reference);
+    if (lua_istable(state, -1))
+        guardMetatable(state);
+    lua_pop(state, 1);
+}
+
+} // namespace
+
+void guardBoundOperators(lua_State* state)
+{
+    const luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(state);
+    if (!registry)
+        return;
+    for (const auto& entry : registry->get_classes())
+        if (entry.second)
+            guardReference(state, entry.second->metatable_ref());
+    guardReference(state, registry->cpp_instance());
+}
+
+} // namespace Wyrmhollow
