@@ -28,10 +28,10 @@ int guardedOperator(lua_State* state)
 {
     const char* name = lua_tostring(state, lua_upvalueindex(2));
     if (!luabind::detail::get_instance(state, 1) && !rightOperandAnswers(state, name)) {
-        const luabind::detail::object_rep* right = luabind::detail::get_instance(state, 2);
-        const char* rightClass = right && right->crep() ? right->crep()->name() : "object";
-        return luaL_error(state, "class %s: no %s operator with a %s value on the left", rightClass, name,
-                          luaL_typename(state, 1));
+        // luabind's objects are only 8-byte aligned: their class is not
+        // read here (no member call on them).
+        return luaL_error(state, "no %s operator with a %s value on the left of a %s", name,
+                          luaL_typename(state, 1), luaL_typename(state, 2));
     }
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
