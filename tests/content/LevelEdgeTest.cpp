@@ -1,17 +1,20 @@
 // The edges of the suburb: the fence along the ground's borders keeps the
 // hero and the zombies on the ground, and a game whose hero is gone ends
 // instead of asking for it again and again.
+#include "components/MovementModes.h"
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
-#include "components/MovementModes.h"
 #include "tests/game/GameLoopFixture.h"
 #include "tests/support/LogCapture.h"
 #include "world/GameStates.h"
 
+#include <OgreStringConverter.h>
+#include <OgreVector.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
