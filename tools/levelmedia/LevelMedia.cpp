@@ -1,8 +1,8 @@
 // Writes the meshes of the suburb level as Ogre XML: the ground, the fence
-// along its edges, the road, two house families (house, door, collision shape, plot layout), lamp post,
-// traffic light, tree, props, the medkit and the drop package. Every mesh is
-// a few boxes of one material; OgreXMLConverter turns them into ".mesh" files
-// at build time.
+// along its edges, the road, two house families (house, door, collision
+// shape, plot layout), lamp post, traffic light, tree, props, the medkit and
+// the drop package. Every mesh is a few boxes of one material;
+// OgreXMLConverter turns them into ".mesh" files at build time.
 //
 // Usage: levelmedia <output folder>
 #include "tools/common/BoxMeshXml.h"
