@@ -48,6 +48,7 @@ void SceneXMLParser::parseNode(const XmlElement& node)
 {
     const std::vector<XmlElement> children = node.requireChildren();
     componentList_ = {"SceneNode"};
+    spawnTypes_.reset();
 
     GameObject* object = nullptr;
     const std::string item = getUserDataValue(node, "item", "STRING");
@@ -102,6 +103,7 @@ void SceneXMLParser::parseNode(const XmlElement& node)
     }
     for (const std::string& component : componentList_)
         join(object, component);
+    handOverSpawnTypes(object);
 }
 
 void SceneXMLParser::join(GameObject* object, const std::string& component)

@@ -3,6 +3,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ private:
     // The "GeneratedLight" of a "light" element's children.
     void makeLight(const std::vector<XmlElement>& children, GameObject* object);
     void applyGroupRule(const XmlElement& property, GameObject* object);
+    // Gives the node's "spawntypes" to the object if it became a spawn point.
+    void handOverSpawnTypes(GameObject* object);
     void applyCollisionRule(const XmlElement& property, const XmlElement& userData,
                             GameObject* object);
     void applyObjectTypeRule(const XmlElement& property, const XmlElement& userData,
@@ -69,6 +72,9 @@ private:
     ObjectManager* objects_;
     LevelLoader* loader_;
     std::vector<std::string> componentList_;
+    // The current node's "spawntypes", until the node joined its components.
+    std::unique_ptr<std::vector<std::string>> spawnTypes_;
+    std::string spawnTypesFrom_;
 };
 
 } // namespace Wyrmhollow

@@ -4,6 +4,7 @@
 #include "components/CollisionGroups.h"
 #include "core/ComponentManager.h"
 #include "core/Exceptions.h"
+#include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/ObjectManager.h"
@@ -24,6 +25,7 @@
 #include <OgreMatrix3.h>
 
 #include <cmath>
+#include <memory>
 
 namespace Wyrmhollow {
 
@@ -100,14 +102,12 @@ void SceneXMLParser::parseUserData(const XmlElement& userData, GameObject* objec
             } else if (name == "object_type") {
                 applyObjectTypeRule(property, userData, object);
             } else if (name == "spawntypes") {
-                if (object->attributeExists(AttrSpawnTypes)) {
-                    try {
-                        delete object->getAttribute<std::vector<std::string>*>(AttrSpawnTypes);
-                    } catch (const std::runtime_error&) {
-                    }
-                }
-                object->setAttribute(AttrSpawnTypes, new std::vector<std::string>(splitList(data)),
-                                     false);
+                // Handed to the spawn point once it joined its components
+                // (handOverSpawnTypes): the spawn component owns the list,
+                // and a node that never became a spawn point, or a load
+                // that fails on the way, must not leave it behind.
+                spawnTypes_ = std::make_unique<std::vector<std::string>>(splitList(data));
+                spawnTypesFrom_ = where(property);
             } else if (name == "spawn_id") {
                 object->setAttribute(AttrSpawnId, data, false);
             }
@@ -115,6 +115,25 @@ void SceneXMLParser::parseUserData(const XmlElement& userData, GameObject* objec
         if (!objects_->findObject(id))
             return;
     }
+}
+
+void SceneXMLParser::handOverSpawnTypes(GameObject* object)
+{
+    std::unique_ptr<std::vector<std::string>> types = std::move(spawnTypes_);
+    if (!types)
+        return;
+    const GameComponent* spawn = components_->getComponent("Spawn");
+    if (!spawn->getRegisteredObjects().count(object)) {
+        writeProgramLog("WARNING: " + spawnTypesFrom_ + ": spawntypes on an object that is not a spawn point, ignored");
+        return;
+    }
+    if (object->attributeExists(AttrSpawnTypes)) {
+        try {
+            delete object->getAttribute<std::vector<std::string>*>(AttrSpawnTypes);
+        } catch (const std::runtime_error&) {
+        }
+    }
+    object->setAttribute(AttrSpawnTypes, types.release(), false);
 }
 
 void SceneXMLParser::applyGroupRule(const XmlElement& property, GameObject* object)

@@ -373,6 +373,17 @@ TEST_F(LevelLoad, SpawnPointsCallTheirListHookAndKeepTheirSettings)
     }
 }
 
+// Mended: the list was made for any node and only a spawn point's component
+// frees it, so a node that is no spawn point leaked it.
+TEST_F(LevelLoad, SpawnTypesOfANodeThatIsNoSpawnPointAreIgnored)
+{
+    load(level(node(R"(<position x="0" y="0" z="0"/>)" +
+                    userData(property("spawntypes", "STRING", "Zombie;Runner") +
+                             property("object_type", "STRING", "general")))));
+    EXPECT_FALSE(object(1)->attributeExists(AttrSpawnTypes));
+    EXPECT_TRUE(fixture.gameLog().containsText("spawntypes on an object that is not a spawn point, ignored"));
+}
+
 TEST_F(LevelLoad, DistributorsScatterByDensityAndStopWhenCrowded)
 {
     struct Case
