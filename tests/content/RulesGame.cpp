@@ -44,10 +44,13 @@ end
 function Hero_GetInteractionTargetList(hero)
   local actions = stringvector()
   actions:push_back("Attack")
+  actions:push_back("ObjectEnteredQueryRadius")
   return actions
 end
 
 function Hero_Attack_Source(hero, target) end
+function Hero_ObjectEnteredQueryRadius_Source(hero, observer) end
+function Hero_ObjectEnteredQueryRadius_Target(source, hero) end
 
 function Hero_Attack_Target(source, hero)
   hero:setInt(enum.AttrHitPoints, hero:getInt(enum.AttrHitPoints) - RollDamage(source))
@@ -171,6 +174,7 @@ void RulesGame::shoot(GameObject* target, int damage)
     if (!gun) {
         gun = objects.createObject();
         gun->setAttribute(AttrScriptPrefix, std::string("Gun"), false);
+        gun->setAttribute(AttrDisplayName, std::string("Gun"), false);
     }
     gun->setAttribute(AttrMinDamage, damage, false);
     gun->setAttribute(AttrMaxDamage, damage, false);
@@ -182,7 +186,9 @@ std::string RulesGame::errors()
 {
     std::string found;
     for (const std::string& line : game_.gameLog().lines())
-        if (line.find("ERROR") != std::string::npos || line.find("Error") != std::string::npos)
+        if (line.find("ERROR") != std::string::npos || line.find("Error") != std::string::npos ||
+            line.find("does not support action") != std::string::npos ||
+            line.find("NOT FOUND") != std::string::npos)
             found += line + "\n";
     return found;
 }

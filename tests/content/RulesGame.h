@@ -62,7 +62,8 @@ public:
     GameObject* objectAt(int attribute, const std::string& value, float x, float z);
     // The stand-in gun hits the target once with exactly this damage.
     void shoot(GameObject* target, int damage);
-    // The lines of the game log that report an error.
+    // The lines of the game log that report an error, an interaction the
+    // target does not handle, or a side of an interaction without a name.
     std::string errors();
 
 private:

@@ -17,11 +17,13 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,97 @@ TEST_F(RulesScripts, EveryHandlerOfTheEnemiesAndTheBeaconIsScripted)
     }
     for (const char* hook : {"Droppoint_Selected", "SpawnDropPackage"})
         EXPECT_TRUE(defined(hook)) << hook;
+}
+
+// Who sends which action to whom in the game. An empty target stands for an
+// object without a script prefix (a wall a shot hits): only the source's
+// handler hears of it.
+struct Sent
+{
+    std::vector<std::string> sources;
+    std::string action;
+    std::vector<std::string> targets;
+};
+
+const Sent InteractionsInPlay[] = {
+    {{"Zombie"}, "Attack", {"Hero", "Droppoint"}},       // blows at the hero and the beacon
+    {{"Projectile"}, "Attack", {"Zombie", ""}},          // shots hit zombies and walls
+    {{"Item", "Explosion"}, "Attack", {"Zombie"}},       // cuts and blasts
+    {{"Hero"}, "Pickup", {"Item"}},                      // the hero's inventories
+    {{"Hero"}, "Equip", {"Item"}},
+    {{"Hero"}, "Unequip", {"Item"}},
+    {{"Hero"}, "Drop", {"Item"}},                        // also the level's items
+    {{"Hero"}, "Reload", {"Item"}},
+};
+
+// The script prefixes the shipped scripts give their objects, and those of
+// them whose objects sense what comes near (and are sensed in turn): each
+// function that sets a prefix is read on its own.
+void prefixesInPlay(std::set<std::string>& prefixes, std::set<std::string>& sensing)
+{
+    const std::regex start("^(local )?function ");
+    for (const std::string& file : shippedFiles(".out")) {
+        std::istringstream lines(shipped(file));
+        std::vector<std::string> functions(1);
+        for (std::string line; std::getline(lines, line);) {
+            if (std::regex_search(line, start))
+                functions.emplace_back();
+            functions.back() += line + "\n";
+        }
+        for (const std::string& body : functions)
+            for (const std::string& prefix :
+                 captures(body, "setString\\(enum\\.AttrScriptPrefix, \"([^\"]+)\"\\)")) {
+                prefixes.insert(prefix);
+                if (body.find("setBool(enum.AttrIsInterestedOfNearestGameObjects, true)") !=
+                    std::string::npos)
+                    sensing.insert(prefix);
+            }
+    }
+}
+
+TEST_F(RulesScripts, EveryInteractionTheContentSendsIsHandledOnBothSides)
+{
+    std::set<std::string> prefixes, sensing;
+    prefixesInPlay(prefixes, sensing);
+    EXPECT_TRUE(sensing.count("Zombie"));
+    EXPECT_TRUE(sensing.count("Hero"));
+
+    // Whatever senses meets whatever senses.
+    std::vector<Sent> sent(std::begin(InteractionsInPlay), std::end(InteractionsInPlay));
+    const std::vector<std::string> sensers(sensing.begin(), sensing.end());
+    sent.push_back({sensers, "ObjectEnteredQueryRadius", sensers});
+
+    // Every prefix and every action the scripts send themselves is known here.
+    std::set<std::string> known, actions;
+    for (const Sent& s : sent) {
+        known.insert(s.sources.begin(), s.sources.end());
+        known.insert(s.targets.begin(), s.targets.end());
+        actions.insert(s.action);
+    }
+    for (const std::string& prefix : prefixes)
+        EXPECT_TRUE(known.count(prefix)) << "who does " << prefix << " interact with?";
+    for (const std::string& file : shippedFiles(".out"))
+        for (const std::string& action :
+             captures(shipped(file), "Interaction\\([^,()]+, [^,()]+, \"([^\"]+)\"\\)"))
+            EXPECT_TRUE(actions.count(action)) << action << " in " << file;
+
+    for (const Sent& s : sent) {
+        for (const std::string& source : s.sources)
+            EXPECT_TRUE(defined(source + "_" + s.action + "_Source")) << source << " " << s.action;
+        for (const std::string& target : s.targets) {
+            if (target.empty())
+                continue;
+            GameObject* object = ObjectManager::getSingleton().createObject();
+            object->setAttribute(AttrScriptPrefix, target, false);
+            const std::vector<std::string> supported =
+                ScriptManager::getSingleton()->callFunction<std::vector<std::string>>(
+                    target + "_GetInteractionTargetList", object);
+            EXPECT_EQ(std::count(supported.begin(), supported.end(), s.action), 1)
+                << target << " does not take " << s.action;
+            EXPECT_TRUE(defined(target + "_" + s.action + "_Target")) << target << " " << s.action;
+        }
+    }
+    EXPECT_FALSE(ogre_.gameLog().containsText("ERROR"));
 }
 
 TEST_F(RulesScripts, EnemiesGrowTougherWithEveryClearedWave)

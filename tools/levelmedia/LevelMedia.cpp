@@ -1,8 +1,8 @@
-// Writes the meshes of the suburb level as Ogre XML: the ground, the road,
-// two house families (house, door, collision shape, plot layout), lamp post,
-// traffic light, tree, props, the medkit and the drop package. Every mesh is
-// a few boxes of one material; OgreXMLConverter turns them into ".mesh" files
-// at build time.
+// Writes the meshes of the suburb level as Ogre XML: the ground, the fence
+// along its edges, the road, two house families (house, door, collision
+// shape, plot layout), lamp post, traffic light, tree, props, the medkit and
+// the drop package. Every mesh is a few boxes of one material;
+// OgreXMLConverter turns them into ".mesh" files at build time.
 //
 // Usage: levelmedia <output folder>
 #include "tools/common/BoxMeshXml.h"
@@ -38,6 +38,11 @@ int main(int argc, char** argv)
     }
     std::vector<BoxMesh> meshes = {
         {"suburb_ground.mesh", "Suburb/Ground", {{-100, -0.5f, -100, 100, 0, 100}}},
+        // One side of the fence that closes the ground in: boards along x
+        // under a capping rail, centred on its origin (its collision box is
+        // its bounds).
+        {"suburb_fence.mesh", "Suburb/Fence",
+         {{-100, 0, -0.15f, 100, 1.7f, 0.15f}, {-100, 1.7f, -0.2f, 100, 1.85f, 0.2f}}},
         {"road.mesh", "Suburb/Road", {{-6, 0, -100, 6, 0.02f, 100}}},
         {"road_lamp_post.mesh", "Suburb/Metal",
          {{-0.15f, 0, -0.15f, 0.15f, 8.5f, 0.15f}, {-0.1f, 8.2f, 0, 0.1f, 8.4f, 4.6f},
