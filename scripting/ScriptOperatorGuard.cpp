@@ -11,27 +11,30 @@ namespace Wyrmhollow {
 
 namespace {
 
-// Whether luabind can answer the operator with its right operand: that
-// operand is one of its objects and its class defines the operator.
-bool rightOperandAnswers(lua_State* state, const char* name)
+// Whether the operand is one of luabind's objects whose class defines the
+// operator.
+bool operandAnswers(lua_State* state, int index, const char* name)
 {
-    if (lua_gettop(state) < 2 || !luabind::detail::get_instance(state, 2))
+    if (lua_gettop(state) < index || !luabind::detail::get_instance(state, index))
         return false;
-    lua_getfield(state, 2, name);
+    lua_getfield(state, index, name);
     const bool defined = !lua_isnil(state, -1);
     lua_pop(state, 1);
     return defined;
 }
 
-// Upvalues: luabind's operator function and the operator's name.
+// Upvalues: luabind's operator function and the operator's name. luabind is
+// called only when one of the operands' classes defines the operator; its
+// own "no such operator" path leaks the text of its error, and aborts when
+// the left operand is not one of its objects.
 int guardedOperator(lua_State* state)
 {
     const char* name = lua_tostring(state, lua_upvalueindex(2));
-    if (!luabind::detail::get_instance(state, 1) && !rightOperandAnswers(state, name)) {
+    if (!operandAnswers(state, 1, name) && !operandAnswers(state, 2, name)) {
         // luabind's objects are only 8-byte aligned: their class is not
         // read here (no member call on them).
-        return luaL_error(state, "no %s operator with a %s value on the left of a %s", name,
-                          luaL_typename(state, 1), luaL_typename(state, 2));
+        return luaL_error(state, "no %s operator for a %s and a %s", name, luaL_typename(state, 1),
+                          luaL_typename(state, 2));
     }
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);

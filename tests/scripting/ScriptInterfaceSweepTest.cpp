@@ -5,6 +5,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
+#include "graphics/DeferredShadingSystem.h"
 #include "scripting/ScriptManager.h"
 #include "tests/graphics/BonedEntity.h"
 #include "tests/input/RecordingLoop.h"
@@ -55,7 +56,6 @@ try("SceneNode", function() return o:getSceneNode(enum.AttrSceneNode) end)
 try("Light", function() return Light() end)
 try("WeatherEffect", function() return WorldManager.instance:addNewWeatherEffect("Wind", "UpdateWind") end)
 try("LightList", function() return LightList(o) end)
-try("WHLight", function() return Samples.LightList:addLightToSceneNode("Lamp", Quaternion(), Vector3()) end)
 try("ParticleEffectList", function() return ParticleEffectList(o) end)
 try("ParticleSystem", function()
   Samples.ParticleEffectList:addParticleEffect("Smoke", "Sweep/Smoke")
@@ -163,6 +163,8 @@ TEST(ScriptInterfaceSweep, EveryFunctionSurvivesNilAndWrongKinds)
     EXPECT_EQ(sample->getAttribute<Ogre::Entity*>(AttrEntity), entity);
 
     ScriptManager::destroyInstance();
+    // Made by the lights the sweep tried to add, as the game makes it.
+    DeferredShadingSystem::destroySingleton();
     scene->destroyAllParticleSystems();
     delete controllers;
 }

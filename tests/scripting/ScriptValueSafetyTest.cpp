@@ -111,17 +111,19 @@ TEST(ScriptValueSafety, EventTimesPast32BitsAreKeptWhole)
 
 // Mended: luabind aborted the whole program when an operator that the
 // right operand's class does not define had a plain value on the left
-// (false * manager, "x" .. obj, 1 < obj).
-TEST(ScriptValueSafety, AnOperatorWithAPlainValueOnTheLeftIsAScriptError)
+// (false * manager, "x" .. obj, 1 < obj), and leaked its error text when
+// the left operand's class lacked the operator.
+TEST(ScriptValueSafety, AnOperatorNoOperandDefinesIsAScriptError)
 {
     ScriptTestHost host;
     ASSERT_EQ(host.run("V = Vector3(1, 2, 3) O = ObjectManager.instance:createObject()"), "");
     for (const char* expression : {"return false * ObjectManager.instance", "return 'x' .. V", "return 1 < V",
-                                   "return {} - O", "return nil * O", "return 2 + O"}) {
+                                   "return {} - O", "return nil * O", "return 2 + O", "return O * 2",
+                                   "return ObjectManager.instance .. 'x'", "return V < V"}) {
         const std::string error = host.run(expression);
-        EXPECT_NE(error.find("operator with a"), std::string::npos) << expression << ": " << error;
+        EXPECT_NE(error.find("operator for a"), std::string::npos) << expression << ": " << error;
     }
-    // Defined by the right operand's class: luabind's overloads decide.
+    // Defined by one operand's class: luabind's overloads decide.
     EXPECT_NE(host.run("return 2 * V").find("No matching overload"), std::string::npos);
     EXPECT_NE(host.run("return Degree(1) * V").find("No matching overload"), std::string::npos);
     // The object first works as before.
