@@ -11,6 +11,29 @@ const int MaxPenetrationPasses = 5;
 
 } // namespace
 
+PhysicsCharacterController::PhysicsCharacterController(btPairCachingGhostObject* ghost,
+                                                       btConvexShape* shape, btScalar stepHeight,
+                                                       const btVector3& up)
+    : PhysicsCharacterController(ghost->getWorldTransform().getRotation(), ghost, shape, stepHeight, up)
+{
+}
+
+// Bullet's controller starts with the up axis Z and turns the ghost from
+// there to the axis asked for: ghost rotation = turn * rotation before.
+PhysicsCharacterController::PhysicsCharacterController(const btQuaternion& ghostRotation,
+                                                       btPairCachingGhostObject* ghost,
+                                                       btConvexShape* shape, btScalar stepHeight,
+                                                       const btVector3& up)
+    : btKinematicCharacterController(ghost, shape, stepHeight, up),
+      standingTurn_(ghost->getWorldTransform().getRotation() * ghostRotation.inverse())
+{
+}
+
+btQuaternion PhysicsCharacterController::getCharacterRotation() const
+{
+    return standingTurn_.inverse() * m_ghostObject->getWorldTransform().getRotation();
+}
+
 bool PhysicsCharacterController::atRest() const
 {
     return settled_ && m_walkDirection.fuzzyZero() && onGround() && !m_wasJumping &&

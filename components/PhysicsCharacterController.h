@@ -16,7 +16,12 @@ ATTRIBUTE_ALIGNED16(class) PhysicsCharacterController : public btKinematicCharac
 public:
     BT_DECLARE_ALIGNED_ALLOCATOR();
 
-    using btKinematicCharacterController::btKinematicCharacterController;
+    PhysicsCharacterController(btPairCachingGhostObject* ghost, btConvexShape* shape,
+                               btScalar stepHeight, const btVector3& up);
+
+    // The ghost's rotation without the turn Bullet gives it to stand the
+    // capsule up along the up axis: the rotation of the character itself.
+    btQuaternion getCharacterRotation() const;
 
     void updateAction(btCollisionWorld* world, btScalar deltaTime) override;
 
@@ -24,10 +29,15 @@ public:
     int getStepsAtRest() const { return stepsAtRest_; }
 
 private:
+    PhysicsCharacterController(const btQuaternion& ghostRotation, btPairCachingGhostObject* ghost,
+                               btConvexShape* shape, btScalar stepHeight, const btVector3& up);
+
     bool atRest() const;
     // Remembers whether the step just taken leaves the controller at rest.
     void noteStepEnd();
 
+    // The turn the base class put on the ghost when it was made.
+    btQuaternion standingTurn_;
     bool settled_ = false;
     btVector3 settledOrigin_{0, 0, 0};
     int stepsAtRest_ = 0;

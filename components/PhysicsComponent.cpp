@@ -391,13 +391,16 @@ void PhysicsComponent::createCharacterController(GameObject* object)
 
 void PhysicsComponent::updateCharacterController(GameObject* object)
 {
-    auto* controller =
-        object->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController);
+    // Every controller of this component is made by createCharacterController.
+    auto* controller = static_cast<PhysicsCharacterController*>(
+        object->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController));
     const btTransform& transform = controller->getGhostObject()->getWorldTransform();
     Ogre::Vector3 position = toOgre(transform.getOrigin());
     position.y = 0.0f;
     object->setAttribute(AttrPosition, position, false);
-    object->setAttribute(AttrOrientation, toOgre(transform.getRotation()), false);
+    // Not the ghost's own rotation: that holds the turn standing the capsule
+    // up, which would tip the character's scene node over.
+    object->setAttribute(AttrOrientation, toOgre(controller->getCharacterRotation()), false);
     Ogre::Vector3 walk = object->getAttribute<Ogre::Vector3>(AttrVelocity);
     walk.y = 0.0f;
     controller->setWalkDirection(toBullet(walk * 0.02f));

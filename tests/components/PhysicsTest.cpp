@@ -189,6 +189,27 @@ TEST(PhysicsCharacters, AControllerWalksOnTheGroundAtItsVelocity)
     EXPECT_NEAR(bodyOf(walker)->getWorldTransform().getOrigin().y(), 1.0f, 1e-4f);
 }
 
+// Bullet turns the controller's ghost to stand its capsule up along Y; that
+// turn is the capsule's, not the character's, whose scene node must stay upright.
+TEST(PhysicsCharacters, AControllerLeavesItsCharacterUpright)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* walker = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f, 1.0f, 0.5f),
+                                       int(COLLISION_ENEMYSOFT), int(COLLISION_STATIC | COLLISION_HERO));
+    walker->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
+    walker->setAttribute(AttrPhysicsIsKinematicBody, true, false);
+    walker->setAttribute(AttrVelocity, Ogre::Vector3(0, 0, 2), false);
+    scene.registerTo(walker, Body);
+    scene.frames(30);
+    const Ogre::Quaternion orientation = walker->getAttribute<Ogre::Quaternion>(AttrOrientation);
+    EXPECT_TRUE(orientation.equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.1f))) << orientation;
+    const Ogre::Vector3 up = walker->getAttribute<Ogre::SceneNode*>(AttrSceneNode)->getOrientation() *
+                             Ogre::Vector3::UNIT_Y;
+    EXPECT_NEAR(up.y, 1.0f, 1e-4f) << up;
+    // It still walks where its velocity says.
+    EXPECT_GT(walker->getAttribute<Ogre::Vector3>(AttrPosition).z, 0.5f);
+}
+
 TEST(PhysicsCharacters, AWalkerSteersIntoAWallAndStopsThere)
 {
     ComponentScene scene({"Movement", "SceneNode", "Mesh", "Physics"});
