@@ -1,5 +1,8 @@
 // The whole frame of a running game with a crowd: the shipped suburb level
-// started through the game loop, the hero, and 200 zombies that chase it.
+// started through the game loop, the hero, and 200 of the shipped zombies
+// ("Create_Zombie", as the spawn points make them) placed around the hero
+// and chasing it. The hero walks a slow circle and is kept alive, so the
+// crowd chases it for the whole run.
 //
 // Without arguments it times the simulation frame on the main thread (CPU
 // time of the thread, so the other programs of a shared machine count
@@ -9,9 +12,9 @@
 // it renders the level at 1280x720 instead and prints the wall time of a
 // rendered frame, with and without the simulation in it.
 //
+// "--frames N" measures N simulated frames instead of 600 (for a profiler).
+//
 // Needs an X display with a 24-bit screen of at least 1280x720 (Xvfb).
-#include "bench/CrowdZombie.h"
-#include "components/CollisionGroups.h"
 #include "components/PhysicsComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
@@ -22,11 +25,10 @@
 #include "core/game/GameWiring.h"
 #include "gui/GUIManager.h"
 #include "gui/LogDisplayManager.h"
+#include "scripting/ScriptManager.h"
 #include "tests/support/MenuToLevel.h"
-#include "tests/support/TestMeshes.h"
 #include "tests/support/WindowedOgre.h"
 #include "world/GameStates.h"
-#include "world/ObjectTypes.h"
 #include "world/WorldManager.h"
 
 #include <OgreFrameListener.h>
@@ -37,6 +39,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -50,7 +53,8 @@ namespace {
 
 const int Zombies = 200;
 const int SettlingFrames = 60;
-const int MeasuredFrames = 600;
+// Measured frames of the simulation; "--frames N" gives fewer for a profiler.
+int MeasuredFrames = 600;
 const float FrameSeconds = 1.0f / 60.0f;
 
 double nowMs(clockid_t clock)
@@ -113,17 +117,16 @@ void startLevel(GameLoop& loop)
                     loop.getCurrentState());
 }
 
-// A zombie set up as the physics benchmark's crowd (a box body with a
-// character controller, a query ghost and avoid beams) that runs the
-// shipped zombie tree, so it follows its path to the hero.
-GameObject* createZombie(const std::string& mesh, const Ogre::Vector3& position)
+// A shipped zombie, made as a spawn point makes one: "Create_Zombie", its
+// level from the scripts, then its place.
+GameObject* createZombie(const Ogre::Vector3& position)
 {
-    GameObject* zombie = ObjectManager::getSingleton().createObject();
-    Bench::setCrowdZombieBody(zombie, position, mesh);
-    zombie->setAttribute(AttrHitPoints, 100, false);
-    zombie->setAttribute(AttrNewBehaviourTree, std::string("ZombieTree"), false);
-    ObjectManager::getSingleton().registerToComponents(
-        zombie, {"SceneNode", "Mesh", "Movement", "Physics", "Path", "Behaviour"});
+    GameObject* zombie = ObjectManager::getSingleton().createObject("Zombie");
+    if (!zombie)
+        return nullptr;
+    ScriptManager::getSingleton()->callFunction("SetEnemyLevel", zombie,
+                                                WorldManager::getSingleton().dropPointsCleared(), false);
+    zombie->setAttribute(AttrPosition, position, true);
     return zombie;
 }
 
@@ -152,11 +155,30 @@ std::vector<Ogre::Vector3> spawnSpots(const Ogre::Vector3& centre, int count)
     return spots;
 }
 
-// The hero walks a slow circle so the crowd keeps chasing.
+// The hero walks a slow circle so the crowd keeps chasing, and never dies
+// of the blows (a dead hero sends the zombies idling).
 void moveHero(GameObject* hero, const Ogre::Vector3& centre, int frame)
 {
     const float a = float(frame) * FrameSeconds * 0.2f;
     hero->setAttribute(AttrPosition, centre + Ogre::Vector3(std::cos(a) * 4.0f, 0.0f, std::sin(a) * 4.0f), true);
+    hero->setAttribute(AttrHitPoints, hero->getAttribute<int>(AttrMaxHitPoints), false);
+}
+
+// How many zombies stand within the distance of the hero (across the ground).
+int zombiesNear(GameObject* hero, const std::vector<int>& zombies, float distance)
+{
+    Ogre::Vector3 centre = hero->getAttribute<Ogre::Vector3>(AttrPosition);
+    centre.y = 0.0f;
+    int near = 0;
+    for (int id : zombies) {
+        GameObject* zombie = ObjectManager::getSingleton().findObject(id);
+        if (!zombie)
+            continue;
+        Ogre::Vector3 p = zombie->getAttribute<Ogre::Vector3>(AttrPosition);
+        p.y = 0.0f;
+        near += p.distance(centre) <= distance ? 1 : 0;
+    }
+    return near;
 }
 
 void printRow(const char* name, const std::vector<double>& values)
@@ -165,7 +187,8 @@ void printRow(const char* name, const std::vector<double>& values)
     std::printf("%-20s %9.3f %9.3f\n", name, s.median, s.p95);
 }
 
-int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre)
+int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
+             const std::vector<int>& zombies)
 {
     ComponentManager& components = ComponentManager::getSingleton();
     ObjectManager& objects = ObjectManager::getSingleton();
@@ -222,6 +245,9 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre)
     printRow("  world update", worldMs);
     printRow("  GUI and HUD", hudMs);
     printRow("frameStarted (loop)", loopMs);
+    std::printf("zombies within 3 / 10 / 30 m of the hero at the end: %d / %d / %d of %zu\n",
+                zombiesNear(hero, zombies, 3.0f), zombiesNear(hero, zombies, 10.0f),
+                zombiesNear(hero, zombies, 30.0f), zombies.size());
     return 0;
 }
 
@@ -258,7 +284,13 @@ int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const 
 
 int main(int argc, char** argv)
 {
-    const bool rendering = argc > 1 && std::strcmp(argv[1], "--render") == 0;
+    bool rendering = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--render") == 0)
+            rendering = true;
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            MeasuredFrames = std::max(1, std::atoi(argv[++i]));
+    }
     installGameWiring();
     Testing::WindowedOgre ogre(1280, 720);
     ogre.addCoreMedia();
@@ -272,14 +304,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const Ogre::Vector3 centre = hero->getAttribute<Ogre::Vector3>(AttrPosition);
-    const std::string body = Testing::boxMesh(Ogre::Vector3(0.4f, 0.9f, 0.4f));
     const std::vector<Ogre::Vector3> spots = spawnSpots(centre, Zombies);
+    std::vector<int> zombies;
     for (const Ogre::Vector3& spot : spots)
-        createZombie(body, spot);
+        if (GameObject* zombie = createZombie(spot))
+            zombies.push_back(zombie->getID());
     std::printf("level state %d, %zu objects, %zu zombies\n", loop.getCurrentState(),
-                ObjectManager::getSingleton().getObjectIds().size(), spots.size());
+                ObjectManager::getSingleton().getObjectIds().size(), zombies.size());
 
-    const int result = rendering ? render(loop, ogre, hero, centre) : simulate(loop, hero, centre);
+    const int result = rendering ? render(loop, ogre, hero, centre) : simulate(loop, hero, centre, zombies);
     GameLoop::destroySingleton();
     GUIManager::destroySingleton();
     return result;
