@@ -12,9 +12,11 @@
 // it renders the level at 1280x720 instead and prints the wall time of a
 // rendered frame, with and without the simulation in it.
 //
-// "--frames N" measures N simulated frames instead of 600 (for a profiler).
+// "--settle N" and "--frames N" set the frames run before and during the
+// measurement (600 each by default).
 //
 // Needs an X display with a 24-bit screen of at least 1280x720 (Xvfb).
+#include "components/PhysicsCharacterController.h"
 #include "components/PhysicsComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
@@ -52,8 +54,10 @@ using Wyrmhollow::Testing::playFromMenuToLevel;
 namespace {
 
 const int Zombies = 200;
-const int SettlingFrames = 60;
-// Measured frames of the simulation; "--frames N" gives fewer for a profiler.
+// Frames before the measured ones: ten seconds of play bring the crowd
+// from its spawn ring (15 to 45 m out) round the hero. "--settle N" and
+// "--frames N" change the counts (fewer for a profiler).
+int SettlingFrames = 600;
 int MeasuredFrames = 600;
 const float FrameSeconds = 1.0f / 60.0f;
 
@@ -216,6 +220,12 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
         const double t5 = threadMs();
         if (frame < SettlingFrames)
             continue;
+        if (frame == SettlingFrames) {
+            std::printf("zombies within 3 / 10 / 30 m of the hero when measuring starts: %d / %d / %d\n",
+                        zombiesNear(hero, zombies, 3.0f), zombiesNear(hero, zombies, 10.0f),
+                        zombiesNear(hero, zombies, 30.0f));
+            std::fflush(stdout); // a profiler waiting for this line starts now
+        }
         wholeMs.push_back(t5 - t0);
         componentsMs.push_back(t2 - t1);
         deletionsMs.push_back(t3 - t2);
@@ -245,6 +255,15 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
     printRow("  world update", worldMs);
     printRow("  GUI and HUD", hudMs);
     printRow("frameStarted (loop)", loopMs);
+    long atRest = 0;
+    for (int id : zombies)
+        if (GameObject* zombie = ObjectManager::getSingleton().findObject(id))
+            if (zombie->attributeExists(AttrPhysicsCharacterController))
+                atRest += static_cast<PhysicsCharacterController*>(
+                              zombie->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController))
+                              ->getStepsAtRest();
+    std::printf("character steps taken at rest: %ld (of about %zu)\n", atRest,
+                zombies.size() * std::size_t(SettlingFrames + MeasuredFrames + MeasuredFrames / 2));
     std::printf("zombies within 3 / 10 / 30 m of the hero at the end: %d / %d / %d of %zu\n",
                 zombiesNear(hero, zombies, 3.0f), zombiesNear(hero, zombies, 10.0f),
                 zombiesNear(hero, zombies, 30.0f), zombies.size());
@@ -290,6 +309,8 @@ int main(int argc, char** argv)
             rendering = true;
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
             MeasuredFrames = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc)
+            SettlingFrames = std::max(0, std::atoi(argv[++i]));
     }
     installGameWiring();
     Testing::WindowedOgre ogre(1280, 720);
