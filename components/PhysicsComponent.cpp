@@ -32,6 +32,7 @@
 #include <OgreStringConverter.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace Wyrmhollow {
@@ -46,6 +47,8 @@ namespace {
 const float FixedStep = 1.0f / 60.0f;
 const int MaxSteps = 7;
 const int AllGroups = 32767;
+// A query ghost whose object's type is read when it is found.
+const int UnknownType = std::numeric_limits<int>::min();
 // Avoid beams pass through soft enemies, the hero and items.
 const int AvoidBeamExcluded = COLLISION_ENEMYSOFT | COLLISION_HERO | COLLISION_ITEM;
 // Projectiles hit soft and hard enemies and static objects unless told otherwise.
@@ -500,11 +503,15 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
             widest = std::max(widest, object->getAttribute<float>(AttrQueryRadius));
         }
     queryGrid_.reset(widest);
+    // Each ghost carries its object's type, read once here; an object
+    // without one is read (and fails) only when an observer finds it.
     for (GameObject* object : observers_)
         queryGrid_.add(object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject)
                            ->getWorldTransform()
                            .getOrigin(),
-                       object);
+                       object,
+                       object->attributeHolds<int>(AttrObjectType) ? object->getAttribute<int>(AttrObjectType)
+                                                                   : UnknownType);
     queryGrid_.build();
     for (GameObject* object : observers_)
         updateNearestObjects(object);
@@ -576,10 +583,12 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
     auto* ghost = observer->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
     const btVector3 origin = ghost->getWorldTransform().getOrigin();
     const float radius = observer->getAttribute<float>(AttrQueryRadius);
-    queryGrid_.forEachWithin(origin, radius, [&](GameObject* found, float distance) {
+    queryGrid_.forEachWithin(origin, radius, [&](GameObject* found, int type, float distance) {
         if (distance == 0.0f || !table)
             return;
-        NearestObjectsByDistance*& byDistance = (*table)[found->getAttribute<int>(AttrObjectType)];
+        if (type == UnknownType)
+            type = found->getAttribute<int>(AttrObjectType);
+        NearestObjectsByDistance*& byDistance = (*table)[type];
         if (!byDistance)
             byDistance = new NearestObjectsByDistance();
         if (spareNearest_.empty()) {

@@ -18,11 +18,11 @@ void PhysicsQueryGrid::reset(float cellSize)
     entries_.clear();
 }
 
-void PhysicsQueryGrid::add(const btVector3& origin, GameObject* object)
+void PhysicsQueryGrid::add(const btVector3& origin, GameObject* object, int tag)
 {
     if (!isFinite(origin))
         return;
-    entries_.push_back({key(column(origin.x()), column(origin.z())), int(entries_.size()), origin, object});
+    entries_.push_back({key(column(origin.x()), column(origin.z())), int(entries_.size()), origin, object, tag});
 }
 
 void PhysicsQueryGrid::build()

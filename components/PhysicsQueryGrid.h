@@ -17,12 +17,13 @@ class PhysicsQueryGrid
 public:
     // Empties the grid; columns become `cellSize` wide (1 when not above 0).
     void reset(float cellSize);
-    // A ghost at the origin; one with a non-finite origin is left out.
-    void add(const btVector3& origin, GameObject* object);
+    // A ghost at the origin with a value the caller keeps with it; one with
+    // a non-finite origin is left out.
+    void add(const btVector3& origin, GameObject* object, int tag);
     // Sorts the ghosts into their columns; call after the last add.
     void build();
 
-    // Calls visit(object, distance) for every ghost whose origin lies within
+    // Calls visit(object, tag, distance) for every ghost whose origin lies within
     // the radius of the centre (distance 0 included): column by column, and
     // within a column in the order the ghosts were added. Cheapest when the
     // radius is at most the column width.
@@ -38,7 +39,7 @@ public:
             for (const Entry& entry : entries_) {
                 const float distance = entry.origin.distance(centre);
                 if (distance <= radius)
-                    visit(entry.object, distance);
+                    visit(entry.object, entry.tag, distance);
             }
             return;
         }
@@ -48,7 +49,7 @@ public:
             for (auto it = first(key(x, lowZ)); it != entries_.end() && it->cell <= last; ++it) {
                 const float distance = it->origin.distance(centre);
                 if (distance <= radius)
-                    visit(it->object, distance);
+                    visit(it->object, it->tag, distance);
             }
         }
     }
@@ -62,6 +63,7 @@ private:
         int order;
         btVector3 origin;
         GameObject* object;
+        int tag;
     };
 
     static bool isFinite(const btVector3& v);

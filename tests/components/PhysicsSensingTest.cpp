@@ -264,12 +264,12 @@ TEST(QueryGrid, FarOffAndNonFiniteOriginsAreHandled)
     auto* lost = reinterpret_cast<GameObject*>(0x30);
     const float huge = 4.0e12f;
     grid.reset(2.0f);
-    grid.add(btVector3(huge, 0, -huge), near);
-    grid.add(btVector3(huge, 0, -huge + 1.0e7f), far);
-    grid.add(btVector3(std::nanf(""), 0, 0), lost);
+    grid.add(btVector3(huge, 0, -huge), near, 1);
+    grid.add(btVector3(huge, 0, -huge + 1.0e7f), far, 2);
+    grid.add(btVector3(std::nanf(""), 0, 0), lost, 3);
     grid.build();
     std::vector<GameObject*> seen;
-    auto collect = [&](GameObject* object, float) { seen.push_back(object); };
+    auto collect = [&](GameObject* object, int, float) { seen.push_back(object); };
     // Columns out there are clamped together; the distances still decide.
     grid.forEachWithin(btVector3(huge, 0, -huge), 2.0f, collect);
     EXPECT_EQ(seen, std::vector<GameObject*>{near});
@@ -286,12 +286,15 @@ TEST(QueryGrid, ARadiusWiderThanTheColumnsStillFindsEveryGhostOnce)
     grid.reset(1.0f);
     for (int i = 0; i < 6; ++i) {
         objects.push_back(reinterpret_cast<GameObject*>(std::uintptr_t(16 * (i + 1))));
-        grid.add(btVector3(float(i * 7 - 20), 0, float(20 - i * 9)), objects.back());
+        grid.add(btVector3(float(i * 7 - 20), 0, float(20 - i * 9)), objects.back(), i);
     }
     grid.build();
     for (float radius : {60.0f, std::numeric_limits<float>::infinity()}) {
         std::multiset<GameObject*> seen;
-        grid.forEachWithin(btVector3(0, 0, 0), radius, [&](GameObject* object, float) { seen.insert(object); });
+        grid.forEachWithin(btVector3(0, 0, 0), radius, [&](GameObject* object, int tag, float) {
+            EXPECT_EQ(object, objects[tag]); // each ghost keeps its own tag
+            seen.insert(object);
+        });
         EXPECT_EQ(seen, std::multiset<GameObject*>(objects.begin(), objects.end())) << radius;
     }
 }
