@@ -143,6 +143,10 @@ void CameraComponent::setActiveCamera(Ogre::Camera* camera)
         Ogre::Viewport* viewport = window->getViewport(0);
         if (viewport->getCamera() != camera)
             viewport->setCamera(camera);
+        // A compositor chain on the viewport hands the camera on to the
+        // viewports of its render textures, which the camera then names as
+        // its own: the deferred shading below must get the window's.
+        camera->_notifyViewport(viewport);
     } else {
         Ogre::Viewport* viewport = window->addViewport(camera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
         viewport->setBackgroundColour(Ogre::ColourValue::Black);

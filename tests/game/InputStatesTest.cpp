@@ -2,11 +2,14 @@
 // game's own keyboard and mouse components.
 #include "components/KeyboardControlComponent.h"
 #include "components/MouseControlComponent.h"
+#include "core/Attribute.h"
 #include "core/ComponentManager.h"
+#include "core/GameObject.h"
 #include "core/SettingsStore.h"
 #include "gui/LogDisplayManager.h"
 #include "tests/game/GameLoopFixture.h"
 #include "world/GameStates.h"
+#include "world/WeaponInventory.h"
 
 #include <OISMouse.h>
 #include <gtest/gtest.h>
@@ -160,7 +163,7 @@ TEST_F(InputStatesTest, KeysOutsidePlayByState)
     }
 }
 
-TEST_F(InputStatesTest, AClickOnTheReadyScreenStartsTheGameWithoutAControlledObject)
+TEST_F(InputStatesTest, AClickOnTheReadyScreenStartsTheGameWithoutReachingTheHero)
 {
     loop_.setNextMenuState(GAMESTATE_NAMEINPUT);
     game_.frame();
@@ -169,11 +172,21 @@ TEST_F(InputStatesTest, AClickOnTheReadyScreenStartsTheGameWithoutAControlledObj
     game_.frame();
     game_.frame();
     ASSERT_EQ(loop_.getCurrentState(), GAMESTATE_INFOSCREEN_READY);
-    EXPECT_EQ(mouse().getControlledGameObject(), nullptr);
-    click(OIS::MB_Right);
-    EXPECT_EQ(loop_.getRequestedState(), GAMESTATE_STARTING);
+    // The hero already has the mouse, and a weapon in hand.
+    GameObject* hero = mouse().getControlledGameObject();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->getID(), 0);
+    GameObject* weapon = hero->getAttribute<WeaponInventory*>(AttrWeaponInventory)->getCurrentWeapon();
+    ASSERT_NE(weapon, nullptr);
+    const int clip = weapon->getAttribute<int>(AttrWeaponClipAmmo);
+    for (OIS::MouseButtonID button : {OIS::MB_Left, OIS::MB_Right}) {
+        click(button);
+        EXPECT_EQ(loop_.getRequestedState(), GAMESTATE_STARTING);
+    }
     game_.frame();
     EXPECT_EQ(loop_.getCurrentState(), GAMESTATE_RUNNING);
+    // The clicks that started the game fired nothing.
+    EXPECT_EQ(weapon->getAttribute<int>(AttrWeaponClipAmmo), clip);
 }
 
 TEST_F(InputStatesTest, MusicVolumeStepsAndWrapsAndIsAnnouncedOnlyInTheGame)

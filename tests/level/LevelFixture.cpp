@@ -27,7 +27,7 @@ LevelFixture::LevelFixture(const std::string& lua) : folder_("wh-level")
     setGlobalSceneManager(ogre_.sceneManager());
     Ogre::Math::SetRandomValueProvider(&random);
     std::vector<GameComponent*> list;
-    for (const char* name : {"Physics", "Spawn", "SceneNode", "Mesh", "Light"}) {
+    for (const char* name : {"Physics", "Spawn", "SceneNode", "Mesh", "Light", "Script"}) {
         if (std::string(name) == "Spawn") {
             list.push_back(new SpawnComponent()); // owns the spawn lists and types
             continue;

@@ -34,7 +34,7 @@ public:
     // Writes the files into a new folder of the group "Kestrun".
     void addFiles(const std::map<std::string, std::string>& files);
     // Ids that joined the recording component of that name, in order
-    // (Physics, SceneNode, Mesh, Light).
+    // (Physics, SceneNode, Mesh, Light, Script).
     const std::vector<int>& joined(const std::string& component) const;
     // tostring() of a Lua expression.
     std::string lua(const std::string& expression);

@@ -42,7 +42,9 @@ int countWith(Attribute attribute, const std::string& value)
 
 TEST(ShippedLevel, TheSuburbLoadsWithItsBuildingsLampsSpawnPointsAndItems)
 {
-    LevelFixture fixture(shipped("Level.out") + shipped("Waves.out"));
+    // The items lying about are made by the item and weapon scripts.
+    LevelFixture fixture(shipped("Level.out") + shipped("Waves.out") + shipped("Items.out") +
+                         shipped("Weapons.out"));
     fixture.addFiles({{"suburb.xml", shipped("suburb.xml")},
                       {"suburb_content.xml", shipped("suburb_content.xml")}});
     GameObject* hero = ObjectManager::getSingleton().createObject();

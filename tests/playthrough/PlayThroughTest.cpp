@@ -270,9 +270,11 @@ protected:
     // The hero runs to the drop point nearest its start, which is one of the
     // two offered first, until the game makes it the beacon. At the start
     // the camera looks along +z from behind the hero: W runs toward +z, A
-    // toward +x. The hero runs about five units a second.
+    // toward +x. The hero runs six units a second: a running speed of five,
+    // which its character controller walks 0.02 of in each 1/60 s step.
     void walkToTheFirstBeacon()
     {
+        const double HeroSpeed = 6.0;
         Place hero;
         std::vector<Place> dropPoints;
         shippedLevelPlaces(hero, dropPoints);
@@ -282,14 +284,14 @@ protected:
             [&distance](const Place& a, const Place& b) { return distance(a) < distance(b); });
         const double dx = goal.x - hero.x;
         const double dz = goal.z - hero.z;
-        hold(dx > 0 ? "a" : "d", std::fabs(dx) / 5.0);
+        hold(dx > 0 ? "a" : "d", std::fabs(dx) / HeroSpeed);
         ASSERT_TRUE(eventually(
             [&] {
                 if (!programLogHas("Changed state to defend beacon"))
                     hold(dz > 0 ? "w" : "s", 0.5);
                 return programLogHas("Changed state to defend beacon");
             },
-            static_cast<int>(std::fabs(dz) / 5.0 + 10)))
+            static_cast<int>(std::fabs(dz) / HeroSpeed + 10)))
             << "the hero came to no beacon";
     }
 

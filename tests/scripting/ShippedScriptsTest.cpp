@@ -4,7 +4,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "scripting/ScriptManager.h"
-#include "tests/support/HeadlessOgre.h"
+#include "tests/support/WindowedOgre.h"
 #include "tests/support/LogCapture.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
@@ -18,7 +18,8 @@ using namespace Wyrmhollow;
 
 TEST(ShippedScripts, LoadCleanlyAndBuildTheHero)
 {
-    Testing::HeadlessOgre ogre;
+    // The hero shows its camera in the game window.
+    Testing::WindowedOgre ogre;
     ogre.sceneManager();
     ogre.addResourceLocation(std::string(WH_RUN_DIR) + "/Core.dll", "Zip");
     ScriptManager* scripts = ScriptManager::getSingleton();

@@ -20,7 +20,9 @@ GameManagers::GameManagers(Ogre::Camera* camera)
     setGlobalSceneManager(camera->getSceneManager());
     ComponentManager::getSingleton();
     ScriptManager::getSingleton();
-    ObjectManager::getSingleton().createObject();
+    // The hero as the game makes it, before the level places it. Its own
+    // camera gives way to the one given.
+    ObjectManager::getSingleton().createObject("Hero");
     ComponentManager::getSingleton().findComponent<CameraComponent>("Camera")->setActiveCamera(camera);
 }
 

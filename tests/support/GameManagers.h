@@ -8,7 +8,7 @@ namespace Wyrmhollow::Testing {
 
 // One game's managers as a level start finds them: the scene manager of the
 // camera as the game's, the nineteen components as the game wires them, the
-// script host with every script of the media, the hero (object 0, bare) and
+// script host with every script of the media, the shipped hero (object 0) and
 // the camera shown through the deferred shading. Destroyed in the order of
 // the game's restart; the GUI manager lives on, as in the game.
 class GameManagers

@@ -1,12 +1,15 @@
 // Writes the skinned characters of the game as Ogre XML: for each of the hero
 // and the zombie a mesh of boxes, each box bound with weight 1 to one bone,
 // and a skeleton with the bones Root, Spine, Head, ArmL, ArmR, LegL, LegR and
-// the animations the characters' "*_anim.xml" files name.
+// the animations the characters' "*_anim.xml" files name. The hero's clothes
+// are meshes of the same kind on the hero's skeleton, worn over its body.
 //
 // Usage: charactermedia <output folder>
-// The characters are modelled facing -Z with +Y up, the right side at +X; a
-// positive turn about X swings a hanging limb forward. The zombie is then
-// turned half round to face +Z, the forward axis its movement turns along.
+// The characters are modelled with +Y up. The zombie faces -Z, its right
+// side at +X, so a positive turn about X swings its hanging limbs forward; it
+// is then turned half round to face +Z, the forward axis its movement turns
+// along. The hero faces +Z as built: its turns about X go the other way
+// round (axis Xh).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -63,9 +66,11 @@ struct Character
     std::vector<Bone> bones;
     std::vector<Part> parts;
     std::vector<Animation> animations;
+    std::string skeleton; // another character's skeleton, or empty: its own
 };
 
 const Vec X{1, 0, 0};
+const Vec Xh{-1, 0, 0};
 const Vec Z{0, 0, 1};
 const Vec None{0, 0, 0};
 
@@ -124,19 +129,19 @@ Character hero()
 {
     Character c{"hero", "Hero/Body", skeletonBones(), bodyParts(), {}};
     c.animations.push_back({"Idle", 2.0f,
-                            {swing("Spine", X, 2.0f, 0.0f, 0.06f),
+                            {swing("Spine", Xh, 2.0f, 0.0f, 0.06f),
                              swing("ArmL", Z, 2.0f, -0.05f, -0.12f),
                              swing("ArmR", Z, 2.0f, 0.05f, 0.12f)}});
     c.animations.push_back({"Run", 0.8f,
-                            {hold("Spine", X, 0.8f, 0.2f),
-                             swing("LegL", X, 0.8f, 0.7f, -0.7f),
-                             swing("LegR", X, 0.8f, -0.7f, 0.7f),
-                             swing("ArmL", X, 0.8f, -0.6f, 0.6f),
-                             swing("ArmR", X, 0.8f, 0.6f, -0.6f)}});
+                            {hold("Spine", Xh, 0.8f, 0.2f),
+                             swing("LegL", Xh, 0.8f, 0.7f, -0.7f),
+                             swing("LegR", Xh, 0.8f, -0.7f, 0.7f),
+                             swing("ArmL", Xh, 0.8f, -0.6f, 0.6f),
+                             swing("ArmR", Xh, 0.8f, 0.6f, -0.6f)}});
     c.animations.push_back({"WalkBackwards", 1.2f,
-                            {hold("Spine", X, 1.2f, -0.1f),
-                             swing("LegL", X, 1.2f, -0.4f, 0.4f),
-                             swing("LegR", X, 1.2f, 0.4f, -0.4f)}});
+                            {hold("Spine", Xh, 1.2f, -0.1f),
+                             swing("LegL", Xh, 1.2f, -0.4f, 0.4f),
+                             swing("LegR", Xh, 1.2f, 0.4f, -0.4f)}});
     c.animations.push_back({"StrafeLeft", 0.8f,
                             {swing("LegL", Z, 0.8f, 0.0f, -0.45f),
                              swing("LegR", Z, 0.8f, -0.3f, 0.0f),
@@ -145,7 +150,37 @@ Character hero()
                             {swing("LegR", Z, 0.8f, 0.0f, 0.45f),
                              swing("LegL", Z, 0.8f, 0.3f, 0.0f),
                              hold("Spine", Z, 0.8f, -0.1f)}});
+    // A weapon held out in the right hand, or in both hands.
+    c.animations.push_back({"AimOneHand", 1.0f, {hold("ArmR", Xh, 1.0f, 1.45f)}});
+    c.animations.push_back({"AimTwoHands", 1.0f,
+                            {{"ArmR", {{0, Xh, 1.45f, None}, {1.0f, Xh, 1.45f, None}}},
+                             {"ArmL", {{0, {-0.949f, 0.0f, 0.316f}, 1.3f, None},
+                                       {1.0f, {-0.949f, 0.0f, 0.316f}, 1.3f, None}}}}});
+    // Falls forward and stays down.
+    c.animations.push_back({"Die", 1.2f,
+                            {{"Root", {{0, Xh, 0.0f, None}, {1.2f, Xh, 1.5f, {0, -0.8f, 0.3f}}}},
+                             swing("ArmL", Z, 1.2f, 0.0f, -0.6f),
+                             swing("ArmR", Z, 1.2f, 0.0f, 0.6f)}});
     return c;
+}
+
+// Clothes of the hero: a cap with its peak to the front (+Z) and a jacket
+// with short sleeves, each box a little larger than the body part below it.
+Character cap()
+{
+    return {"cap", "Items/Cap", {},
+            {{2, {-0.17f, 1.93f, -0.17f}, {0.17f, 2.1f, 0.17f}},
+             {2, {-0.14f, 1.93f, 0.17f}, {0.14f, 1.97f, 0.3f}}},
+            {}, "hero"};
+}
+
+Character jacket()
+{
+    return {"jacket", "Items/Jacket", {},
+            {{1, {-0.27f, 1.05f, -0.17f}, {0.27f, 1.72f, 0.17f}},
+             {3, {-0.44f, 1.32f, -0.09f}, {-0.25f, 1.7f, 0.09f}},
+             {4, {0.25f, 1.32f, -0.09f}, {0.44f, 1.7f, 0.09f}}},
+            {}, "hero"};
 }
 
 Character zombie()
@@ -249,7 +284,8 @@ void writeMesh(const Character& c, const std::string& folder)
                 << c.parts[p].bone << "\" weight=\"1\"/>\n";
     }
     out << "   </boneassignments>\n  </submesh>\n </submeshes>\n"
-        << " <skeletonlink name=\"" << c.name << ".skeleton\"/>\n</mesh>\n";
+        << " <skeletonlink name=\"" << (c.skeleton.empty() ? c.name : c.skeleton)
+        << ".skeleton\"/>\n</mesh>\n";
 }
 
 void writeSkeleton(const Character& c, const std::string& folder)
@@ -295,5 +331,7 @@ int main(int argc, char** argv)
         writeMesh(c, folder);
         writeSkeleton(c, folder);
     }
+    for (const Character& c : {cap(), jacket()})
+        writeMesh(c, folder);
     return 0;
 }

@@ -5,76 +5,19 @@
 // at build time.
 //
 // Usage: levelmedia <output folder>
-#include <fstream>
+#include "tools/common/BoxMeshXml.h"
+
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Box
-{
-    float x0, y0, z0, x1, y1, z1;
-};
-
-struct Mesh
-{
-    std::string name;
-    std::string material;
-    std::vector<Box> boxes;
-};
-
-std::string triple(float x, float y, float z)
-{
-    std::ostringstream out;
-    out << "x=\"" << x << "\" y=\"" << y << "\" z=\"" << z << "\"";
-    return out.str();
-}
-
-void writeMesh(const Mesh& mesh, const std::string& folder)
-{
-    std::ofstream out(folder + "/" + mesh.name + ".xml");
-    const std::size_t boxes = mesh.boxes.size();
-    out << "<mesh>\n <submeshes>\n  <submesh material=\"" << mesh.material
-        << "\" usesharedvertices=\"false\" use32bitindexes=\"false\" operationtype=\"triangle_list\">\n"
-        << "   <faces count=\"" << boxes * 12 << "\">\n";
-    for (std::size_t b = 0; b < boxes; ++b)
-        for (int side = 0; side < 6; ++side) {
-            const std::size_t v = b * 24 + side * 4;
-            out << "    <face v1=\"" << v << "\" v2=\"" << v + 1 << "\" v3=\"" << v + 2 << "\"/>\n"
-                << "    <face v1=\"" << v << "\" v2=\"" << v + 2 << "\" v3=\"" << v + 3 << "\"/>\n";
-        }
-    out << "   </faces>\n   <geometry vertexcount=\"" << boxes * 24 << "\">\n"
-        << "    <vertexbuffer positions=\"true\" normals=\"true\" texture_coords=\"1\" texture_coord_dimensions_0=\"2\">\n";
-    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    for (const Box& box : mesh.boxes) {
-        const float ax = box.x0, ay = box.y0, az = box.z0, bx = box.x1, by = box.y1, bz = box.z1;
-        // Each side counter-clockwise seen from outside.
-        const float corners[6][4][3] = {
-            {{bx, ay, az}, {bx, by, az}, {bx, by, bz}, {bx, ay, bz}},
-            {{ax, ay, bz}, {ax, by, bz}, {ax, by, az}, {ax, ay, az}},
-            {{ax, by, az}, {ax, by, bz}, {bx, by, bz}, {bx, by, az}},
-            {{ax, ay, bz}, {ax, ay, az}, {bx, ay, az}, {bx, ay, bz}},
-            {{ax, ay, bz}, {bx, ay, bz}, {bx, by, bz}, {ax, by, bz}},
-            {{bx, ay, az}, {ax, ay, az}, {ax, by, az}, {bx, by, az}},
-        };
-        const float normals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        for (int side = 0; side < 6; ++side)
-            for (int corner = 0; corner < 4; ++corner) {
-                const float* p = corners[side][corner];
-                const float* n = normals[side];
-                out << "     <vertex><position " << triple(p[0], p[1], p[2]) << "/><normal "
-                    << triple(n[0], n[1], n[2]) << "/><texcoord u=\"" << uv[corner][0] << "\" v=\""
-                    << uv[corner][1] << "\"/></vertex>\n";
-            }
-    }
-    out << "    </vertexbuffer>\n   </geometry>\n  </submesh>\n </submeshes>\n</mesh>\n";
-}
+using Wyrmhollow::Media::BoxMesh;
 
 // A house of width w, depth d and height h centred on its origin, its door
 // in the +z wall; the collision shape is the shell, the plot the yard.
-void addHouse(std::vector<Mesh>& meshes, const std::string& name, const std::string& material,
+void addHouse(std::vector<BoxMesh>& meshes, const std::string& name, const std::string& material,
               float w, float d, float h)
 {
     const float x = w / 2, z = d / 2;
@@ -93,7 +36,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: levelmedia <output folder>\n";
         return 2;
     }
-    std::vector<Mesh> meshes = {
+    std::vector<BoxMesh> meshes = {
         {"suburb_ground.mesh", "Suburb/Ground", {{-100, -0.5f, -100, 100, 0, 100}}},
         {"road.mesh", "Suburb/Road", {{-6, 0, -100, 6, 0.02f, 100}}},
         {"road_lamp_post.mesh", "Suburb/Metal",
@@ -114,7 +57,7 @@ int main(int argc, char** argv)
     };
     addHouse(meshes, "house_a", "Suburb/HouseA", 10, 8, 5);
     addHouse(meshes, "house_b", "Suburb/HouseB", 12, 9, 6);
-    for (const Mesh& mesh : meshes)
-        writeMesh(mesh, argv[1]);
+    for (const BoxMesh& mesh : meshes)
+        Wyrmhollow::Media::writeBoxMesh(mesh, argv[1]);
     return 0;
 }
