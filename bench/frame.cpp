@@ -1,5 +1,8 @@
 // The whole frame of a running game with a crowd: the shipped suburb level
-// started through the game loop, the hero, and 200 zombies that chase it.
+// started through the game loop, the hero, and 200 of the shipped zombies
+// ("Create_Zombie", as the spawn points make them) placed around the hero
+// and chasing it. The hero walks a slow circle and is kept alive, so the
+// crowd chases it for the whole run.
 //
 // Without arguments it times the simulation frame on the main thread (CPU
 // time of the thread, so the other programs of a shared machine count
@@ -9,9 +12,11 @@
 // it renders the level at 1280x720 instead and prints the wall time of a
 // rendered frame, with and without the simulation in it.
 //
+// "--settle N" and "--frames N" set the frames run before and during the
+// measurement (600 each by default).
+//
 // Needs an X display with a 24-bit screen of at least 1280x720 (Xvfb).
-#include "bench/CrowdZombie.h"
-#include "components/CollisionGroups.h"
+#include "components/PhysicsCharacterController.h"
 #include "components/PhysicsComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
@@ -22,11 +27,10 @@
 #include "core/game/GameWiring.h"
 #include "gui/GUIManager.h"
 #include "gui/LogDisplayManager.h"
+#include "scripting/ScriptManager.h"
 #include "tests/support/MenuToLevel.h"
-#include "tests/support/TestMeshes.h"
 #include "tests/support/WindowedOgre.h"
 #include "world/GameStates.h"
-#include "world/ObjectTypes.h"
 #include "world/WorldManager.h"
 
 #include <OgreFrameListener.h>
@@ -37,6 +41,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -49,8 +54,11 @@ using Wyrmhollow::Testing::playFromMenuToLevel;
 namespace {
 
 const int Zombies = 200;
-const int SettlingFrames = 60;
-const int MeasuredFrames = 600;
+// Frames before the measured ones: ten seconds of play bring the crowd
+// from its spawn ring (15 to 45 m out) round the hero. "--settle N" and
+// "--frames N" change the counts (fewer for a profiler).
+int SettlingFrames = 600;
+int MeasuredFrames = 600;
 const float FrameSeconds = 1.0f / 60.0f;
 
 double nowMs(clockid_t clock)
@@ -113,17 +121,16 @@ void startLevel(GameLoop& loop)
                     loop.getCurrentState());
 }
 
-// A zombie set up as the physics benchmark's crowd (a box body with a
-// character controller, a query ghost and avoid beams) that runs the
-// shipped zombie tree, so it follows its path to the hero.
-GameObject* createZombie(const std::string& mesh, const Ogre::Vector3& position)
+// A shipped zombie, made as a spawn point makes one: "Create_Zombie", its
+// level from the scripts, then its place.
+GameObject* createZombie(const Ogre::Vector3& position)
 {
-    GameObject* zombie = ObjectManager::getSingleton().createObject();
-    Bench::setCrowdZombieBody(zombie, position, mesh);
-    zombie->setAttribute(AttrHitPoints, 100, false);
-    zombie->setAttribute(AttrNewBehaviourTree, std::string("ZombieTree"), false);
-    ObjectManager::getSingleton().registerToComponents(
-        zombie, {"SceneNode", "Mesh", "Movement", "Physics", "Path", "Behaviour"});
+    GameObject* zombie = ObjectManager::getSingleton().createObject("Zombie");
+    if (!zombie)
+        return nullptr;
+    ScriptManager::getSingleton()->callFunction("SetEnemyLevel", zombie,
+                                                WorldManager::getSingleton().dropPointsCleared(), false);
+    zombie->setAttribute(AttrPosition, position, true);
     return zombie;
 }
 
@@ -152,11 +159,30 @@ std::vector<Ogre::Vector3> spawnSpots(const Ogre::Vector3& centre, int count)
     return spots;
 }
 
-// The hero walks a slow circle so the crowd keeps chasing.
+// The hero walks a slow circle so the crowd keeps chasing, and never dies
+// of the blows (a dead hero sends the zombies idling).
 void moveHero(GameObject* hero, const Ogre::Vector3& centre, int frame)
 {
     const float a = float(frame) * FrameSeconds * 0.2f;
     hero->setAttribute(AttrPosition, centre + Ogre::Vector3(std::cos(a) * 4.0f, 0.0f, std::sin(a) * 4.0f), true);
+    hero->setAttribute(AttrHitPoints, hero->getAttribute<int>(AttrMaxHitPoints), false);
+}
+
+// How many zombies stand within the distance of the hero (across the ground).
+int zombiesNear(GameObject* hero, const std::vector<int>& zombies, float distance)
+{
+    Ogre::Vector3 centre = hero->getAttribute<Ogre::Vector3>(AttrPosition);
+    centre.y = 0.0f;
+    int near = 0;
+    for (int id : zombies) {
+        GameObject* zombie = ObjectManager::getSingleton().findObject(id);
+        if (!zombie)
+            continue;
+        Ogre::Vector3 p = zombie->getAttribute<Ogre::Vector3>(AttrPosition);
+        p.y = 0.0f;
+        near += p.distance(centre) <= distance ? 1 : 0;
+    }
+    return near;
 }
 
 void printRow(const char* name, const std::vector<double>& values)
@@ -165,7 +191,8 @@ void printRow(const char* name, const std::vector<double>& values)
     std::printf("%-20s %9.3f %9.3f\n", name, s.median, s.p95);
 }
 
-int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre)
+int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
+             const std::vector<int>& zombies)
 {
     ComponentManager& components = ComponentManager::getSingleton();
     ObjectManager& objects = ObjectManager::getSingleton();
@@ -193,6 +220,12 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre)
         const double t5 = threadMs();
         if (frame < SettlingFrames)
             continue;
+        if (frame == SettlingFrames) {
+            std::printf("zombies within 3 / 10 / 30 m of the hero when measuring starts: %d / %d / %d\n",
+                        zombiesNear(hero, zombies, 3.0f), zombiesNear(hero, zombies, 10.0f),
+                        zombiesNear(hero, zombies, 30.0f));
+            std::fflush(stdout); // a profiler waiting for this line starts now
+        }
         wholeMs.push_back(t5 - t0);
         componentsMs.push_back(t2 - t1);
         deletionsMs.push_back(t3 - t2);
@@ -222,6 +255,18 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre)
     printRow("  world update", worldMs);
     printRow("  GUI and HUD", hudMs);
     printRow("frameStarted (loop)", loopMs);
+    long atRest = 0;
+    for (int id : zombies)
+        if (GameObject* zombie = ObjectManager::getSingleton().findObject(id))
+            if (zombie->attributeExists(AttrPhysicsCharacterController))
+                atRest += static_cast<PhysicsCharacterController*>(
+                              zombie->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController))
+                              ->getStepsAtRest();
+    std::printf("character steps taken at rest: %ld (of about %zu)\n", atRest,
+                zombies.size() * std::size_t(SettlingFrames + MeasuredFrames + MeasuredFrames / 2));
+    std::printf("zombies within 3 / 10 / 30 m of the hero at the end: %d / %d / %d of %zu\n",
+                zombiesNear(hero, zombies, 3.0f), zombiesNear(hero, zombies, 10.0f),
+                zombiesNear(hero, zombies, 30.0f), zombies.size());
     return 0;
 }
 
@@ -258,7 +303,15 @@ int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const 
 
 int main(int argc, char** argv)
 {
-    const bool rendering = argc > 1 && std::strcmp(argv[1], "--render") == 0;
+    bool rendering = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--render") == 0)
+            rendering = true;
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            MeasuredFrames = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc)
+            SettlingFrames = std::max(0, std::atoi(argv[++i]));
+    }
     installGameWiring();
     Testing::WindowedOgre ogre(1280, 720);
     ogre.addCoreMedia();
@@ -272,14 +325,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const Ogre::Vector3 centre = hero->getAttribute<Ogre::Vector3>(AttrPosition);
-    const std::string body = Testing::boxMesh(Ogre::Vector3(0.4f, 0.9f, 0.4f));
     const std::vector<Ogre::Vector3> spots = spawnSpots(centre, Zombies);
+    std::vector<int> zombies;
     for (const Ogre::Vector3& spot : spots)
-        createZombie(body, spot);
+        if (GameObject* zombie = createZombie(spot))
+            zombies.push_back(zombie->getID());
     std::printf("level state %d, %zu objects, %zu zombies\n", loop.getCurrentState(),
-                ObjectManager::getSingleton().getObjectIds().size(), spots.size());
+                ObjectManager::getSingleton().getObjectIds().size(), zombies.size());
 
-    const int result = rendering ? render(loop, ogre, hero, centre) : simulate(loop, hero, centre);
+    const int result = rendering ? render(loop, ogre, hero, centre) : simulate(loop, hero, centre, zombies);
     GameLoop::destroySingleton();
     GUIManager::destroySingleton();
     return result;

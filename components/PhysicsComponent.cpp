@@ -10,6 +10,7 @@
 #include "components/OgreMotionState.h"
 #include "components/PhysicsCharacterController.h"
 #include "components/PhysicsDispatcher.h"
+#include "components/PhysicsQueryGrid.h"
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
@@ -31,6 +32,7 @@
 #include <OgreStringConverter.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace Wyrmhollow {
@@ -45,6 +47,8 @@ namespace {
 const float FixedStep = 1.0f / 60.0f;
 const int MaxSteps = 7;
 const int AllGroups = 32767;
+// A query ghost whose object's type is read when it is found.
+const int UnknownType = std::numeric_limits<int>::min();
 // Avoid beams pass through soft enemies, the hero and items.
 const int AvoidBeamExcluded = COLLISION_ENEMYSOFT | COLLISION_HERO | COLLISION_ITEM;
 // Projectiles hit soft and hard enemies and static objects unless told otherwise.
@@ -110,6 +114,9 @@ PhysicsComponent::PhysicsComponent()
     btGImpactCollisionAlgorithm::registerAlgorithm(dispatcher_);
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world_->setInternalTickCallback(&PhysicsComponent::countStep);
+    // Steps bring only active objects' bounds up to date; a body this
+    // component moves while it sleeps has them brought up to date at once.
+    world_->setForceUpdateAllAabbs(false);
 
     // The debug lines hang in the scene; a world built before any scene
     // (programs without one) draws none.
@@ -379,14 +386,19 @@ void PhysicsComponent::createCharacterController(GameObject* object)
     ghost->setCollisionShape(capsule);
     ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
     ghost->setUserPointer(reportedObject(object));
-    // Stored as Bullet's class: the attribute holds that type.
-    btKinematicCharacterController* controller =
-        new PhysicsCharacterController(ghost, capsule, 0.0f, btVector3(0.0f, 1.0f, 0.0f));
+    auto* controller = new PhysicsCharacterController(ghost, capsule, 0.0f, btVector3(0.0f, 1.0f, 0.0f));
     object->addAttribute(AttrCollisionType, 0, false);
+    // Soft enemies jostle: they push each other apart instead of sliding
+    // round each other, which keeps a crowd's sweeps cheap. Walls, doors,
+    // props and the hero still stop them.
+    if (object->getAttribute<int>(AttrCollisionType) == COLLISION_ENEMYSOFT)
+        controller->setSoftGroups(COLLISION_ENEMYSOFT);
     world_->addCollisionObject(ghost, object->getAttribute<int>(AttrCollisionType),
                                CharacterCollisionMask);
     world_->addAction(controller);
-    object->setAttribute(AttrPhysicsCharacterController, controller, false);
+    // Stored as Bullet's class: the attribute holds that type.
+    object->setAttribute(AttrPhysicsCharacterController,
+                         static_cast<btKinematicCharacterController*>(controller), false);
 }
 
 void PhysicsComponent::updateCharacterController(GameObject* object)
@@ -430,6 +442,7 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
             const float height = shapeHeight(body->getCollisionShape());
             body->setWorldTransform(
                 makeTransform(facing, position + Ogre::Vector3(0.0f, height, 0.0f)));
+            world_->updateSingleAabb(body);
         }
         if (notes.hasAttributeChanged(object, AttrPosition)) {
             if (object->attributeExists(AttrPhysicsCharacterController)) {
@@ -447,6 +460,7 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
                 body->setLinearVelocity(btVector3(0, 0, 0));
                 body->setAngularVelocity(btVector3(0, 0, 0));
                 body->clearForces();
+                world_->updateSingleAabb(body);
             }
         }
         if (isTrue(object, AttrPhysicsNeedsCharacterController) &&
@@ -478,18 +492,29 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
     world_->stepSimulation(evt.timeSinceLastFrame, MaxSteps, FixedStep);
     if (debugDrawer_)
         debugDrawer_->step();
-    // Query ghosts overlap only each other, and none moves during the step:
-    // a step's own collision detection, which ran after they were placed,
-    // leaves their overlaps up to date. Without a step the broadphase is
-    // brought up to date here (the narrowphase contacts are not needed).
-    if (stepsOfLastUpdate_ == 0) {
-        world_->updateAabbs();
-        world_->computeOverlappingPairs();
-    }
 
+    // Query ghosts see only each other and none moves during the step: they
+    // are found where they stand now, through the grid.
+    observers_.clear();
+    float widest = 0.0f;
     for (GameObject* object : getRegisteredObjects())
-        if (object->attributeExists(AttrPhysicsGhostObject))
-            updateNearestObjects(object);
+        if (object->attributeExists(AttrPhysicsGhostObject)) {
+            observers_.push_back(object);
+            widest = std::max(widest, object->getAttribute<float>(AttrQueryRadius));
+        }
+    queryGrid_.reset(widest);
+    // Each ghost carries its object's type, read once here; an object
+    // without one is read (and fails) only when an observer finds it.
+    for (GameObject* object : observers_)
+        queryGrid_.add(object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject)
+                           ->getWorldTransform()
+                           .getOrigin(),
+                       object,
+                       object->attributeHolds<int>(AttrObjectType) ? object->getAttribute<int>(AttrObjectType)
+                                                                   : UnknownType);
+    queryGrid_.build();
+    for (GameObject* object : observers_)
+        updateNearestObjects(object);
 }
 
 GameObject* PhysicsComponent::rayTestObject(Ogre::Vector3 from, Ogre::Vector3 to, int excluded)
@@ -532,7 +557,12 @@ void PhysicsComponent::createQueryGhost(GameObject* object)
     ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (isTrue(object, AttrIsInterestedOfNearestGameObjects))
         object->setAttribute(AttrNearestGameObjects, new NearestObjectTable(), false);
-    world_->addCollisionObject(ghost, COLLISION_GHOSTOBJECT, COLLISION_GHOSTOBJECT);
+    // Ghosts see only each other, and the query grid finds them far more
+    // cheaply than broadphase pairs would (a crowd's ghosts overlap dozens
+    // of others each): in the world the ghost pairs with nothing and is
+    // never brought up to date by a step.
+    ghost->forceActivationState(DISABLE_SIMULATION);
+    world_->addCollisionObject(ghost, COLLISION_GHOSTOBJECT, 0);
     object->setAttribute(AttrPhysicsGhostObject, ghost, false);
 }
 
@@ -553,15 +583,12 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
     auto* ghost = observer->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
     const btVector3 origin = ghost->getWorldTransform().getOrigin();
     const float radius = observer->getAttribute<float>(AttrQueryRadius);
-    for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
-        btCollisionObject* other = ghost->getOverlappingObject(i);
-        GameObject* found = static_cast<GameObject*>(other->getUserPointer());
-        if (!found)
-            continue;
-        const float distance = origin.distance(other->getWorldTransform().getOrigin());
-        if (distance == 0.0f || distance > radius || !table)
-            continue;
-        NearestObjectsByDistance*& byDistance = (*table)[found->getAttribute<int>(AttrObjectType)];
+    queryGrid_.forEachWithin(origin, radius, [&](GameObject* found, int type, float distance) {
+        if (distance == 0.0f || !table)
+            return;
+        if (type == UnknownType)
+            type = found->getAttribute<int>(AttrObjectType);
+        NearestObjectsByDistance*& byDistance = (*table)[type];
         if (!byDistance)
             byDistance = new NearestObjectsByDistance();
         if (spareNearest_.empty()) {
@@ -581,7 +608,7 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
             InteractionList* list = observer->getAttribute<InteractionList*>(AttrInteractionList);
             list->add(new Interaction(found, observer, "ObjectEnteredQueryRadius"));
         }
-    }
+    });
     std::sort(foundNearest_.begin(), foundNearest_.end());
     previous.swap(foundNearest_);
 }

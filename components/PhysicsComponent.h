@@ -1,6 +1,7 @@
 #pragma once
 #include "components/EntityListener.h"
 #include "components/NearestObjectTable.h"
+#include "components/PhysicsQueryGrid.h"
 #include "core/GameComponent.h"
 
 #include <OgreVector.h>
@@ -108,6 +109,10 @@ private:
     // Entries of emptied distance maps, reused by the next rebuilds so a
     // frame allocates no map entries once the crowd has been seen.
     std::vector<NearestObjectsByDistance::node_type> spareNearest_;
+    // The objects with a query ghost and where their ghosts stand, rebuilt
+    // by every update after the step.
+    std::vector<GameObject*> observers_;
+    PhysicsQueryGrid queryGrid_;
     // Ids of objects whose accurate body waits for their new entity.
     std::set<int> bodiesToRebuild_;
 

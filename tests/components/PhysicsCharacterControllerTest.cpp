@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -160,4 +161,50 @@ TEST(PhysicsCharacterController, AStandingCharacterRestsAndWalksAgainWhenAsked)
     walker->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
     scene.frames(61); // the first frame only hands the walk to the controller
     EXPECT_NEAR(walker->getAttribute<Ogre::Vector3>(AttrPosition).x - rest.x, 3.6f, 0.05f);
+}
+
+// In the game: a character walks into one standing in its way. Soft
+// enemies jostle (the walker may press into the other and push it along, but
+// never passes through); the hero and a soft enemy stop each other at their
+// capsules' surfaces, whichever of them walks.
+TEST(PhysicsCharacterController, CharactersInTheWayAreNeverWalkedThrough)
+{
+    struct Case
+    {
+        const char* name;
+        int walkerGroup, standingGroup;
+        float closest; // least distance of the two capsules' axes
+    };
+    const Case cases[] = {
+        {"enemy into enemy", COLLISION_ENEMYSOFT, COLLISION_ENEMYSOFT, 0.35f},
+        {"enemy into hero", COLLISION_ENEMYSOFT, COLLISION_HERO, 0.68f},
+        {"hero into enemy", COLLISION_HERO, COLLISION_ENEMYSOFT, 0.68f},
+    };
+    for (const Case& c : cases) {
+        ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+        auto character = [&](const Ogre::Vector3& at, int group) {
+            GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group,
+                                               int(COLLISION_STATIC | COLLISION_HERO));
+            object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
+            object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
+            object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
+            scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
+            object->setAttribute(AttrPosition, at, true);
+            return object;
+        };
+        GameObject* standing = character(Ogre::Vector3(0, 0, 0), c.standingGroup);
+        GameObject* walker = character(Ogre::Vector3(-3, 0, 0.05f), c.walkerGroup);
+        scene.frames(30); // both settle on the ground
+        ASSERT_NEAR(walker->getAttribute<Ogre::Vector3>(AttrPosition).x, -3.0f, 0.01f) << c.name;
+        walker->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
+        float closest = 100.0f;
+        for (int frame = 0; frame < 180; ++frame) { // unhindered it would walk 10.8 units
+            scene.frame();
+            const Ogre::Vector3 a = walker->getAttribute<Ogre::Vector3>(AttrPosition);
+            const Ogre::Vector3 b = standing->getAttribute<Ogre::Vector3>(AttrPosition);
+            closest = std::min(closest, a.distance(b));
+            ASSERT_LT(a.x, b.x) << c.name << ": walked through in frame " << frame;
+        }
+        EXPECT_GT(closest, c.closest) << c.name;
+    }
 }

@@ -2,13 +2,22 @@
 #include "world/ObjectTypes.h"
 #include "components/NearestObjectTable.h"
 #include "components/PhysicsComponent.h"
+#include "components/PhysicsQueryGrid.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "tests/components/ComponentScene.h"
 #include "world/Interaction.h"
 #include "world/InteractionList.h"
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::ComponentScene;
@@ -202,4 +211,90 @@ TEST(ProjectileSweeps, TheFirstSweepOnlyRecordsThenASegmentThroughAnEnemyHitsIt)
     // The hit object is read through its id: once deleted, it reads as gone.
     ObjectManager::getSingleton().deleteObject(enemy->getID(), false);
     EXPECT_EQ(bullet->getGameObject(AttrCollidedObject), nullptr);
+}
+
+TEST(QueryGhosts, AScatteredCrowdSeesExactlyTheNeighboursWithinEachRadius)
+{
+    // Radii far apart put small observers among wide columns; the crowd
+    // spans both signs of both axes, and moves across columns between frames.
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-9.0f, 9.0f), step(-2.5f, 2.5f);
+    const float radii[] = {0.5f, 1.0f, 2.0f, 3.0f, 7.0f};
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 48; ++i)
+        crowd.push_back(watcher(scene, Ogre::Vector3(coordinate(random), 0, coordinate(random)),
+                                radii[i % 5], i % 2 ? ZombieType : 16));
+    auto origin = [](GameObject* object) {
+        return object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject)
+            ->getWorldTransform()
+            .getOrigin();
+    };
+    for (int round = 0; round < 3; ++round) {
+        scene.frame();
+        for (GameObject* observer : crowd) {
+            // The other ghosts within the observer's radius, nearest first.
+            std::multimap<float, GameObject*> expected[2];
+            for (GameObject* other : crowd) {
+                const float distance = origin(observer).distance(origin(other));
+                if (distance > 0.0f && distance <= observer->getAttribute<float>(AttrQueryRadius))
+                    expected[other->getAttribute<int>(AttrObjectType) == ZombieType].emplace(distance, other);
+            }
+            for (int type : {16, ZombieType}) {
+                std::vector<GameObject*> byDistance;
+                for (const auto& entry : expected[type == ZombieType])
+                    byDistance.push_back(entry.second);
+                EXPECT_EQ(nearest(observer, type), byDistance)
+                    << "round " << round << ", observer " << observer->getID() << ", type " << type;
+            }
+        }
+        for (GameObject* object : crowd)
+            object->setAttribute(AttrPosition,
+                                 object->getAttribute<Ogre::Vector3>(AttrPosition) +
+                                     Ogre::Vector3(step(random), 0, step(random)),
+                                 true);
+    }
+}
+
+TEST(QueryGrid, FarOffAndNonFiniteOriginsAreHandled)
+{
+    PhysicsQueryGrid grid;
+    auto* near = reinterpret_cast<GameObject*>(0x10);
+    auto* far = reinterpret_cast<GameObject*>(0x20);
+    auto* lost = reinterpret_cast<GameObject*>(0x30);
+    const float huge = 4.0e12f;
+    grid.reset(2.0f);
+    grid.add(btVector3(huge, 0, -huge), near, 1);
+    grid.add(btVector3(huge, 0, -huge + 1.0e7f), far, 2);
+    grid.add(btVector3(std::nanf(""), 0, 0), lost, 3);
+    grid.build();
+    std::vector<GameObject*> seen;
+    auto collect = [&](GameObject* object, int, float) { seen.push_back(object); };
+    // Columns out there are clamped together; the distances still decide.
+    grid.forEachWithin(btVector3(huge, 0, -huge), 2.0f, collect);
+    EXPECT_EQ(seen, std::vector<GameObject*>{near});
+    seen.clear();
+    grid.forEachWithin(btVector3(0, 0, 0), 2.0f, collect);
+    grid.forEachWithin(btVector3(std::nanf(""), 0, 0), 2.0f, collect);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(QueryGrid, ARadiusWiderThanTheColumnsStillFindsEveryGhostOnce)
+{
+    PhysicsQueryGrid grid;
+    std::vector<GameObject*> objects;
+    grid.reset(1.0f);
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(reinterpret_cast<GameObject*>(std::uintptr_t(16 * (i + 1))));
+        grid.add(btVector3(float(i * 7 - 20), 0, float(20 - i * 9)), objects.back(), i);
+    }
+    grid.build();
+    for (float radius : {60.0f, std::numeric_limits<float>::infinity()}) {
+        std::multiset<GameObject*> seen;
+        grid.forEachWithin(btVector3(0, 0, 0), radius, [&](GameObject* object, int tag, float) {
+            EXPECT_EQ(object, objects[tag]); // each ghost keeps its own tag
+            seen.insert(object);
+        });
+        EXPECT_EQ(seen, std::multiset<GameObject*>(objects.begin(), objects.end())) << radius;
+    }
 }

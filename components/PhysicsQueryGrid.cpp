@@ -1,0 +1,52 @@
+#include "components/PhysicsQueryGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wyrmhollow {
+
+namespace {
+
+// Columns further out are clamped: the keys keep 32 bits per axis.
+const double ColumnLimit = 1 << 30;
+
+} // namespace
+
+void PhysicsQueryGrid::reset(float cellSize)
+{
+    cellSize_ = cellSize > 0.0f ? cellSize : 1.0f;
+    entries_.clear();
+}
+
+void PhysicsQueryGrid::add(const btVector3& origin, GameObject* object, int tag)
+{
+    if (!isFinite(origin))
+        return;
+    entries_.push_back({key(column(origin.x()), column(origin.z())), int(entries_.size()), origin, object, tag});
+}
+
+void PhysicsQueryGrid::build()
+{
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.order < b.order;
+    });
+}
+
+bool PhysicsQueryGrid::isFinite(const btVector3& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+std::int64_t PhysicsQueryGrid::column(float coordinate) const
+{
+    const double c = std::floor(double(coordinate) / double(cellSize_));
+    return std::int64_t(std::clamp(c, -ColumnLimit, ColumnLimit));
+}
+
+std::vector<PhysicsQueryGrid::Entry>::const_iterator PhysicsQueryGrid::first(std::uint64_t cell) const
+{
+    return std::lower_bound(entries_.begin(), entries_.end(), cell,
+                            [](const Entry& entry, std::uint64_t c) { return entry.cell < c; });
+}
+
+} // namespace Wyrmhollow
