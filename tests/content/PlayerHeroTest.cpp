@@ -15,6 +15,7 @@
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreMesh.h>
 #include <OgreRenderWindow.h>
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
