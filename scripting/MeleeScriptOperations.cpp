@@ -40,6 +40,15 @@ void dropDeletedObjects(NearestObjectsByDistance& byDistance)
         it = objects.holdsObject(it->second) ? std::next(it) : byDistance.erase(it);
 }
 
+// The nearest object still alive; the deleted ones before it are dropped.
+GameObject* nearestAlive(NearestObjectsByDistance& byDistance)
+{
+    const ObjectManager& objects = ObjectManager::getSingleton();
+    while (!byDistance.empty() && !objects.holdsObject(byDistance.begin()->second))
+        byDistance.erase(byDistance.begin());
+    return byDistance.empty() ? nullptr : byDistance.begin()->second;
+}
+
 InteractionList& interactionsOf(const GameObject& object, const char* operation)
 {
     InteractionList* list = object.getAttribute<InteractionList*>(AttrInteractionList);
@@ -85,17 +94,11 @@ void attackZombiesInQueryRadius(GameObject* self)
     NearestObjectsByDistance* heroes = nearestOfType(attacker, OBJECT_HERO);
     NearestObjectsByDistance* enemies = nearestOfType(attacker, OBJECT_ZOMBIE);
     InteractionList& list = interactionsOf(attacker, operation);
-    if (heroes) {
-        dropDeletedObjects(*heroes);
-        if (!heroes->empty())
-            queueAttack(list, attacker, heroes->begin()->second);
-    }
-    if (enemies) {
-        dropDeletedObjects(*enemies);
-        if (!enemies->empty()) {
-            queueAttack(list, attacker, enemies->begin()->second);
-            enemies->erase(enemies->begin());
-        }
+    if (GameObject* hero = heroes ? nearestAlive(*heroes) : nullptr)
+        queueAttack(list, attacker, hero);
+    if (GameObject* enemy = enemies ? nearestAlive(*enemies) : nullptr) {
+        queueAttack(list, attacker, enemy);
+        enemies->erase(enemies->begin());
     }
 }
 

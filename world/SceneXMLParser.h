@@ -3,7 +3,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +73,7 @@ private:
     LevelLoader* loader_;
     std::vector<std::string> componentList_;
     // The current node's "spawntypes", until the node joined its components.
-    std::unique_ptr<std::vector<std::string>> spawnTypes_;
+    std::optional<std::vector<std::string>> spawnTypes_;
     std::string spawnTypesFrom_;
 };
 

@@ -4,7 +4,6 @@
 #include "components/CollisionGroups.h"
 #include "core/ComponentManager.h"
 #include "core/Exceptions.h"
-#include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/ObjectManager.h"
@@ -25,7 +24,6 @@
 #include <OgreMatrix3.h>
 
 #include <cmath>
-#include <memory>
 
 namespace Wyrmhollow {
 
@@ -102,11 +100,9 @@ void SceneXMLParser::parseUserData(const XmlElement& userData, GameObject* objec
             } else if (name == "object_type") {
                 applyObjectTypeRule(property, userData, object);
             } else if (name == "spawntypes") {
-                // Handed to the spawn point once it joined its components
-                // (handOverSpawnTypes): the spawn component owns the list,
-                // and a node that never became a spawn point, or a load
-                // that fails on the way, must not leave it behind.
-                spawnTypes_ = std::make_unique<std::vector<std::string>>(splitList(data));
+                // Given to the spawn point once it joined its components
+                // (handOverSpawnTypes): the spawn component owns the list.
+                spawnTypes_ = splitList(data);
                 spawnTypesFrom_ = where(property);
             } else if (name == "spawn_id") {
                 object->setAttribute(AttrSpawnId, data, false);
@@ -119,21 +115,14 @@ void SceneXMLParser::parseUserData(const XmlElement& userData, GameObject* objec
 
 void SceneXMLParser::handOverSpawnTypes(GameObject* object)
 {
-    std::unique_ptr<std::vector<std::string>> types = std::move(spawnTypes_);
-    if (!types)
+    if (!spawnTypes_)
         return;
-    const GameComponent* spawn = components_->getComponent("Spawn");
-    if (!spawn->getRegisteredObjects().count(object)) {
+    // Joining the spawn component gave the point its list of types.
+    if (object->attributeHolds<std::vector<std::string>*>(AttrSpawnTypes))
+        *object->getAttribute<std::vector<std::string>*>(AttrSpawnTypes) = std::move(*spawnTypes_);
+    else
         writeProgramLog("WARNING: " + spawnTypesFrom_ + ": spawntypes on an object that is not a spawn point, ignored");
-        return;
-    }
-    if (object->attributeExists(AttrSpawnTypes)) {
-        try {
-            delete object->getAttribute<std::vector<std::string>*>(AttrSpawnTypes);
-        } catch (const std::runtime_error&) {
-        }
-    }
-    object->setAttribute(AttrSpawnTypes, types.release(), false);
+    spawnTypes_.reset();
 }
 
 void SceneXMLParser::applyGroupRule(const XmlElement& property, GameObject* object)
