@@ -140,6 +140,23 @@ TEST(PhysicsBodies, AMovedDynamicBodyStopsWhereItIsPut)
     EXPECT_NEAR(crate->getAttribute<Ogre::Vector3>(AttrPosition).z, 1.0f, 1e-3f);
 }
 
+// Steps bring only active bodies' bounds up to date: a body put elsewhere
+// while it sleeps must be found at its new place all the same.
+TEST(PhysicsBodies, ASleepingBodyPutElsewhereIsFoundThere)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), int(COLLISION_PROP), PropMask);
+    crate->setAttribute(AttrPhysicsMass, 1.0f, false);
+    scene.registerTo(crate, Body);
+    crate->setAttribute(AttrIsControlledByPhysics, true, true);
+    scene.frames(300, 1.0f / 30.0f);
+    ASSERT_EQ(bodyOf(crate)->getActivationState(), ISLAND_SLEEPING);
+    crate->setAttribute(AttrPosition, Ogre::Vector3(7, 0, 1), true);
+    scene.frames(2);
+    EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(7, 10, 1), Ogre::Vector3(7, 0.1f, 1), 0), crate);
+    EXPECT_EQ(PhysicsComponent::rayTestObject(Ogre::Vector3(0, 10, 0), Ogre::Vector3(0, 0.1f, 0), 0), nullptr);
+}
+
 TEST(PhysicsBodies, BoxesFallAndComeToRestOnTheGround)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
