@@ -1,6 +1,5 @@
 #include "components/PhysicsCharacterController.h"
 
-#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 namespace Wyrmhollow {
@@ -37,8 +36,8 @@ btQuaternion PhysicsCharacterController::getCharacterRotation() const
 
 bool PhysicsCharacterController::atRest() const
 {
-    return settled_ && m_walkDirection.fuzzyZero() && onGround() && !m_wasJumping &&
-           m_ghostObject->getWorldTransform().getOrigin() == settledOrigin_;
+    return settled_ && m_walkDirection.fuzzyZero() && crowdPush_.fuzzyZero() && onGround() &&
+           !m_wasJumping && m_ghostObject->getWorldTransform().getOrigin() == settledOrigin_;
 }
 
 void PhysicsCharacterController::noteStepEnd()
@@ -50,15 +49,15 @@ void PhysicsCharacterController::noteStepEnd()
 void PhysicsCharacterController::updateAction(btCollisionWorld* world, btScalar deltaTime)
 {
     if (!atRest()) {
-        // The sweeps read their filter from the ghost's broadphase entry.
-        btBroadphaseProxy* proxy = m_ghostObject->getBroadphaseHandle();
-        hiddenGroups_ = proxy ? proxy->m_collisionFilterMask & softGroups_ : 0;
-        if (proxy)
-            proxy->m_collisionFilterMask &= ~hiddenGroups_;
-        btKinematicCharacterController::updateAction(world, deltaTime);
-        if (proxy)
-            proxy->m_collisionFilterMask |= hiddenGroups_;
-        hiddenGroups_ = 0;
+        if (crowdPush_.fuzzyZero()) {
+            btKinematicCharacterController::updateAction(world, deltaTime);
+        } else {
+            // The step walks the push too; the walk asked for stays.
+            const btVector3 walk = m_walkDirection;
+            setWalkDirection(walk + crowdPush_);
+            btKinematicCharacterController::updateAction(world, deltaTime);
+            setWalkDirection(walk);
+        }
         noteStepEnd();
         return;
     }
@@ -68,17 +67,6 @@ void PhysicsCharacterController::updateAction(btCollisionWorld* world, btScalar 
     for (int pass = 0; pass < MaxPenetrationPasses && recoverFromPenetration(world); ++pass)
         m_touchingContact = true;
     noteStepEnd();
-}
-
-bool PhysicsCharacterController::needsCollision(const btCollisionObject* body0,
-                                                const btCollisionObject* body1)
-{
-    auto mask = [this](const btCollisionObject* body) {
-        const int own = body->getBroadphaseHandle()->m_collisionFilterMask;
-        return body == m_ghostObject ? own | hiddenGroups_ : own;
-    };
-    return (body0->getBroadphaseHandle()->m_collisionFilterGroup & mask(body1)) != 0 &&
-           (body1->getBroadphaseHandle()->m_collisionFilterGroup & mask(body0)) != 0;
 }
 
 } // namespace Wyrmhollow
