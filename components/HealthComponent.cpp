@@ -61,12 +61,17 @@ void HealthComponent::update(const Ogre::FrameEvent&)
         text->visible_ = object->getAttribute<bool>(AttrTooltipVisible);
         const int hitPoints = object->getAttribute<int>(AttrHitPoints);
         if (hitPoints <= 0) {
+            // The colour stays as it was.
             text->text_.clear();
+            text->shownNumber_.reset();
             continue;
         }
         const int percent = percentage(hitPoints, object->getAttribute<int>(AttrMaxHitPoints));
+        if (text->shownNumber_ == percent)
+            continue;
         text->text_ = Ogre::UTFString(toString(percent) + "%");
         text->colour_ = colourOf(percent);
+        text->shownNumber_ = percent;
     }
 }
 

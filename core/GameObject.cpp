@@ -48,14 +48,27 @@ void GameObject::throwWrongType(Attribute attribute, const std::type_info& reque
                              + boost::core::demangle(requested.name()));
 }
 
-bool GameObject::attributeExists(Attribute attribute) const
+const boost::any* GameObject::storedElsewhere(Attribute attribute) const
 {
-    return attributes_.find(attribute) != attributes_.end();
+    auto it = others_.find(int(attribute));
+    return it == others_.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 int GameObject::removeAttribute(Attribute attribute)
 {
-    return static_cast<int>(attributes_.erase(attribute));
+    if (unsigned(attribute) >= SlotCount) {
+        auto it = others_.find(int(attribute));
+        if (it == others_.end())
+            return 0;
+        const bool held = !it->second.empty();
+        others_.erase(it);
+        return held ? 1 : 0;
+    }
+    boost::any& slot = slots_[unsigned(attribute)];
+    if (slot.empty())
+        return 0;
+    slot.clear();
+    return 1;
 }
 
 void GameObject::notifyAttributeChanged(Attribute attribute)

@@ -7,6 +7,7 @@
 
 #include <boost/any.hpp>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,16 @@ class ParticleEffectList;
 class SoundList;
 class SpawnList;
 class WeaponInventory;
+
+// The highest number in the attribute list.
+constexpr int highestListedAttribute()
+{
+    int highest = 0;
+#define WH_HIGHEST_ATTRIBUTE(name, value) highest = value > highest ? value : highest;
+    WH_ENUM_ATTRIBUTES(WH_HIGHEST_ATTRIBUTE)
+#undef WH_HIGHEST_ATTRIBUTE
+    return highest;
+}
 
 // An entity of the game world: an id and a bag of typed values keyed by
 // Attribute. Created, numbered and destroyed only by ObjectManager.
@@ -67,7 +78,7 @@ public:
     void setAttribute(Attribute attribute, T value, bool notify)
     {
         checkStorable<T>();
-        attributes_[attribute] = std::move(value);
+        slotFor(attribute) = std::move(value);
         if (notify)
             notifyAttributeChanged(attribute);
     }
@@ -83,7 +94,9 @@ public:
     void addAttribute(Attribute attribute, T value, bool notify)
     {
         checkStorable<T>();
-        attributes_.try_emplace(attribute, std::move(value));
+        boost::any& slot = slotFor(attribute);
+        if (slot.empty())
+            slot = std::move(value);
         if (notify)
             notifyAttributeChanged(attribute);
     }
@@ -93,13 +106,12 @@ public:
         addAttribute(attribute, std::string(value), notify);
     }
 
-    bool attributeExists(Attribute attribute) const;
+    bool attributeExists(Attribute attribute) const { return stored(attribute) != nullptr; }
     // True when the attribute exists with a value of exactly this type.
     template <typename T>
     bool attributeHolds(Attribute attribute) const
     {
-        auto it = attributes_.find(attribute);
-        return it != attributes_.end() && boost::any_cast<T>(&it->second) != nullptr;
+        return boost::any_cast<T>(stored(attribute)) != nullptr;
     }
     // Erases the value (0 or 1 erased); records no change.
     int removeAttribute(Attribute attribute);
@@ -155,15 +167,39 @@ private:
         static_assert(!std::is_same<T, double>::value, "attributes hold float, not double");
         static_assert(!std::is_same<T, const char*>::value && !std::is_same<T, char*>::value,
                       "texts are stored as std::string");
+        static_assert(!std::is_same<T, boost::any>::value, "store the value itself");
+    }
+
+    // Every attribute of the list in core/Attribute.h has a slot of its own
+    // (an empty slot: absent); any other number, as scripts may pass, lives
+    // in a map beside them.
+    static constexpr unsigned SlotCount = unsigned(highestListedAttribute() + 1);
+
+    // The value stored under the attribute, or null when it is absent.
+    const boost::any* stored(Attribute attribute) const
+    {
+        if (unsigned(attribute) < SlotCount) {
+            const boost::any& slot = slots_[unsigned(attribute)];
+            return slot.empty() ? nullptr : &slot;
+        }
+        return storedElsewhere(attribute);
+    }
+    const boost::any* storedElsewhere(Attribute attribute) const;
+    // The attribute's place, made (empty) when it has none.
+    boost::any& slotFor(Attribute attribute)
+    {
+        if (unsigned(attribute) < SlotCount)
+            return slots_[unsigned(attribute)];
+        return others_[int(attribute)];
     }
 
     template <typename T>
     const T* find(Attribute attribute) const
     {
-        auto it = attributes_.find(attribute);
-        if (it == attributes_.end())
+        const boost::any* slot = stored(attribute);
+        if (!slot)
             throwNotFound(attribute);
-        const T* value = boost::any_cast<T>(&it->second);
+        const T* value = boost::any_cast<T>(slot);
         if (!value)
             throwWrongType(attribute, typeid(T));
         return value;
@@ -174,7 +210,8 @@ private:
 
     bool destroyedByManager_;
     int id_;
-    std::map<Attribute, boost::any> attributes_;
+    std::array<boost::any, SlotCount> slots_;
+    std::map<int, boost::any> others_;
     std::unique_ptr<Ogre::Timer> timer_; // made by setTimer
 };
 

@@ -154,11 +154,9 @@ void ObjectManager::destroyObject(int id)
     // The object's interaction queue goes with it, now that no component
     // can use it any more.
     InteractionList* interactions = nullptr;
-    auto entry = object->attributes_.find(AttrInteractionList);
-    if (entry != object->attributes_.end()) {
-        if (InteractionList* const* list = boost::any_cast<InteractionList*>(&entry->second))
-            interactions = *list;
-    }
+    if (InteractionList* const* list =
+            boost::any_cast<InteractionList*>(object->stored(AttrInteractionList)))
+        interactions = *list;
     delete object;
     if (interactions && interactionListFactory_)
         interactionListFactory_->destroyInteractionList(interactions);

@@ -3,6 +3,8 @@
 #include <OgreUTFString.h>
 #include <OgreVector.h>
 
+#include <optional>
+
 namespace Ogre {
 class SceneNode;
 }
@@ -18,6 +20,9 @@ struct FloatingTextElement
     Ogre::Vector2 screenOffset_ = Ogre::Vector2::ZERO; // viewport fractions, added after projection
     Ogre::UTFString text_;
     Ogre::ColourValue colour_ = Ogre::ColourValue::White;
+    // The number a writer last built text_ and colour_ from (none for a new
+    // element), so that it builds them again only when the number changes.
+    std::optional<int> shownNumber_;
     // x and y: viewport fractions from the top-left corner; z: the size step
     // 0..10 (10 near, 0 from 400 units on).
     Ogre::Vector3 projected_ = Ogre::Vector3::ZERO;

@@ -1,5 +1,6 @@
 #include "components/CameraComponent.h"
 #include "components/HealthComponent.h"
+#include "core/ComponentManager.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "gui/FloatingTextCanvas.h"
@@ -132,6 +133,69 @@ TEST(Health, TheFloatingTextShowsTheHitPointsAndGoesWithTheNode)
     ObjectManager::getSingleton().deleteObject(zombie->getID(), false);
     EXPECT_THROW(GUIManager::getSingleton().getFloatingTextElement(node), std::runtime_error);
     EXPECT_EQ(GUIManager::getSingleton().getFloatingTextCanvas()->size(), 0u);
+}
+
+// The text is built again only when the percentage shown changes: every
+// change of it must still reach the text, also across 0 hit points, for a
+// late newcomer and for a text made anew.
+TEST(Health, TheTextFollowsEveryChangeOfTheShownPercentage)
+{
+    ComponentScene scene({"Health", "SceneNode"});
+    GUIManager& gui = GUIManager::getSingleton();
+    auto textOf = [&](GameObject* object) {
+        return gui.getFloatingTextElement(object->getAttribute<Ogre::SceneNode*>(AttrSceneNode));
+    };
+    GameObject* zombie = scene.create();
+    zombie->setAttribute(AttrPosition, Ogre::Vector3::ZERO, false);
+    scene.registerTo(zombie, {"SceneNode", "Health"});
+
+    const struct
+    {
+        int hitPoints, maxHitPoints;
+        bool visible;
+        const char* text;
+        int colourOf;
+    } steps[] = {
+        {100, 100, true, "100%", 100}, {50, 100, true, "50%", 50},
+        {50, 200, true, "25%", 25}, // the maximum changes
+        {50, 200, false, "25%", 25},   {50, 200, true, "25%", 25},
+        {0, 200, true, "", 25}, // the colour stays
+        {50, 200, true, "25%", 25}, // the percentage shown before 0 comes back
+        {-5, 200, false, "", 25},      {300, 200, true, "150%", 150},
+        {1, 3, true, "33%", 33},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(step.hitPoints) + " of " + std::to_string(step.maxHitPoints));
+        zombie->setAttribute(AttrHitPoints, step.hitPoints, false);
+        zombie->setAttribute(AttrMaxHitPoints, step.maxHitPoints, false);
+        zombie->setAttribute(AttrTooltipVisible, step.visible, false);
+        scene.frames(2);
+        const FloatingTextElement* text = textOf(zombie);
+        EXPECT_EQ(text->text_.asUTF8(), step.text);
+        EXPECT_EQ(text->colour_, HealthComponent::colourOf(step.colourOf));
+        EXPECT_EQ(text->visible_, step.visible);
+    }
+
+    // An object registered after frames have run shows its own percentage.
+    GameObject* late = scene.create();
+    late->setAttribute(AttrPosition, Ogre::Vector3(5, 0, 0), false);
+    late->setAttribute(AttrHitPoints, 30, false);
+    late->setAttribute(AttrMaxHitPoints, 40, false);
+    scene.registerTo(late, {"SceneNode", "Health"});
+    scene.frame();
+    EXPECT_EQ(textOf(late)->text_.asUTF8(), "75%");
+    EXPECT_EQ(textOf(zombie)->text_.asUTF8(), "33%");
+
+    // Registered again at full health, after a frame that showed full
+    // health: the new text is filled in too.
+    zombie->setAttribute(AttrHitPoints, 100, false);
+    zombie->setAttribute(AttrMaxHitPoints, 100, false);
+    scene.frame();
+    ComponentManager::getSingleton().unregisterFromComponent(zombie, "Health");
+    ComponentManager::getSingleton().registerToComponent(zombie, "Health");
+    scene.frame();
+    EXPECT_EQ(textOf(zombie)->text_.asUTF8(), "100%");
+    EXPECT_EQ(textOf(zombie)->colour_, Ogre::ColourValue(0, 1, 0, 1));
 }
 
 TEST(Health, AnObjectWithoutASceneNodeHasNoTextAndItsUpdateFails)

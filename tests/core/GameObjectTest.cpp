@@ -10,6 +10,8 @@
 #include <OgreTimer.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <iterator>
 #include <stdexcept>
 
 using namespace Wyrmhollow;
@@ -165,6 +167,51 @@ TEST_F(GameObjectTest, RemoveReportsWhatItErasedAndRecordsNoChange)
     EXPECT_EQ(object->removeAttribute(AttrLevel), 0);
     EXPECT_FALSE(object->attributeExists(AttrLevel));
     EXPECT_FALSE(NotificationService::getSingleton().hasAttributeChanged(object, AttrLevel));
+}
+
+// Scripts may pass any number, listed or not: each keeps its own value, and
+// reads, adds and removes behave alike on both sides of the list's end.
+TEST_F(GameObjectTest, EveryNumberScriptsPassHoldsItsOwnValue)
+{
+    const int numbers[] = {0, 153, 154, -1, INT_MAX, INT_MIN};
+    GameObject* object = create();
+    object->removeAttribute(AttrGameObjectName);
+    for (int number : numbers) {
+        SCOPED_TRACE(number);
+        EXPECT_FALSE(object->attributeExists(Attribute(number)));
+        EXPECT_EQ(notFoundText(*object, Attribute(number)),
+                  "Attribute " + std::to_string(number) + " not found!");
+        EXPECT_EQ(object->removeAttribute(Attribute(number)), 0);
+        object->setInt(number, number ^ 0x2a5);
+    }
+    for (int number : numbers) {
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(object->attributeExists(Attribute(number)));
+        EXPECT_TRUE(object->attributeHolds<int>(Attribute(number)));
+        EXPECT_FALSE(object->attributeHolds<float>(Attribute(number)));
+        EXPECT_EQ(object->getInt(number), number ^ 0x2a5);
+        try {
+            object->getFloat(number);
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), "Exception in GameObject::getAttribute with attribute "
+                                    + std::to_string(number) + " and type float");
+        }
+        object->addAttribute(Attribute(number), 1.0f, false);
+        EXPECT_EQ(object->getInt(number), number ^ 0x2a5);
+        object->setString(number, "text");
+        EXPECT_EQ(object->getString(number), "text");
+    }
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        SCOPED_TRACE(numbers[i]);
+        EXPECT_EQ(object->removeAttribute(Attribute(numbers[i])), 1);
+        EXPECT_EQ(object->removeAttribute(Attribute(numbers[i])), 0);
+        EXPECT_FALSE(object->attributeExists(Attribute(numbers[i])));
+        object->addAttribute(Attribute(numbers[i]), 2.5f, false);
+        EXPECT_EQ(object->getFloat(numbers[i]), 2.5f);
+        for (size_t j = i + 1; j < std::size(numbers); ++j)
+            EXPECT_EQ(object->getString(numbers[j]), "text") << numbers[j];
+    }
 }
 
 TEST_F(GameObjectTest, ScriptAccessorsStoreTheirFixedTypes)
