@@ -12,6 +12,9 @@ namespace Wyrmhollow {
 // out; any walk, fall, contact or move of its ghost brings the full step
 // back.
 //
+// Without a step height and while not rising, a step also leaves out
+// Bullet's rise phase: it would sweep the capsule over no distance at all.
+//
 // A member of a crowd (see PhysicsCrowd) gets a push before each step that
 // moves it out of the other members; it walks that push along with its own
 // walk, so its sweeps still stop it at walls, props and the hero.
@@ -42,6 +45,10 @@ private:
                                btConvexShape* shape, btScalar stepHeight, const btVector3& up);
 
     bool atRest() const;
+    // Bullet's step without its rise phase, for a controller whose rise
+    // would go nowhere (see canSkipRise).
+    bool canSkipRise() const;
+    void stepWithoutRise(btCollisionWorld* world, btScalar deltaTime);
     // Remembers whether the step just taken leaves the controller at rest.
     void noteStepEnd();
 

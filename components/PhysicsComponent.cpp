@@ -515,7 +515,9 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
             observers_.push_back(object);
             widest = std::max(widest, object->getAttribute<float>(AttrQueryRadius));
         }
-    queryGrid_.reset(widest);
+    // Columns half as wide as the widest reach: an observer of a crowd then
+    // measures a few dozen neighbours, not the whole crowd around it.
+    queryGrid_.reset(widest * 0.5f);
     // Each ghost carries its object's type, read once here; an object
     // without one is read (and fails) only when an observer finds it.
     for (GameObject* object : observers_)
