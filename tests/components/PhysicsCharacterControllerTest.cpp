@@ -125,6 +125,19 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> wallObjects_;
 };
 
+// A standing character of the game in the group, at the place.
+GameObject* addCharacter(ComponentScene& scene, const Ogre::Vector3& at, int group)
+{
+    GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group,
+                                       int(COLLISION_STATIC | COLLISION_HERO));
+    object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
+    object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
+    object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
+    scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
+    object->setAttribute(AttrPosition, at, true);
+    return object;
+}
+
 float across(const btVector3& a, const btVector3& b)
 {
     return std::hypot(a.x() - b.x(), a.z() - b.z());
@@ -220,18 +233,8 @@ TEST(PhysicsCharacterController, CharactersInTheWayAreNeverWalkedThrough)
     };
     for (const Case& c : cases) {
         ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-        auto character = [&](const Ogre::Vector3& at, int group) {
-            GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group,
-                                               int(COLLISION_STATIC | COLLISION_HERO));
-            object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
-            object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
-            object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
-            scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
-            object->setAttribute(AttrPosition, at, true);
-            return object;
-        };
-        GameObject* standing = character(Ogre::Vector3(0, 0, 0), c.standingGroup);
-        GameObject* walker = character(Ogre::Vector3(-3, 0, 0.05f), c.walkerGroup);
+        GameObject* standing = addCharacter(scene, Ogre::Vector3(0, 0, 0), c.standingGroup);
+        GameObject* walker = addCharacter(scene, Ogre::Vector3(-3, 0, 0.05f), c.walkerGroup);
         scene.frames(30); // both settle on the ground
         ASSERT_NEAR(walker->getAttribute<Ogre::Vector3>(AttrPosition).x, -3.0f, 0.01f) << c.name;
         walker->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
@@ -304,16 +307,7 @@ TEST(PhysicsCrowd, PushesNeverCarryAMemberIntoAWall)
 TEST(PhysicsCrowd, TheGamesSoftEnemiesPartWhileTheCrowdChanges)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    auto enemy = [&](const Ogre::Vector3& at) {
-        GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), int(COLLISION_ENEMYSOFT),
-                                           int(COLLISION_STATIC | COLLISION_HERO));
-        object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
-        object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
-        object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
-        scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
-        object->setAttribute(AttrPosition, at, true);
-        return object;
-    };
+    auto enemy = [&](const Ogre::Vector3& at) { return addCharacter(scene, at, COLLISION_ENEMYSOFT); };
     std::vector<GameObject*> enemies;
     for (int i = 0; i < 16; ++i)
         enemies.push_back(enemy(Ogre::Vector3(0.1f * (i % 4), 0, 0.1f * (i / 4))));
