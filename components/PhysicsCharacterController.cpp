@@ -1,6 +1,5 @@
 #include "components/PhysicsCharacterController.h"
 
-#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 namespace Wyrmhollow {
@@ -37,8 +36,8 @@ btQuaternion PhysicsCharacterController::getCharacterRotation() const
 
 bool PhysicsCharacterController::atRest() const
 {
-    return settled_ && m_walkDirection.fuzzyZero() && onGround() && !m_wasJumping &&
-           m_ghostObject->getWorldTransform().getOrigin() == settledOrigin_;
+    return settled_ && m_walkDirection.fuzzyZero() && crowdPush_.fuzzyZero() && onGround() &&
+           !m_wasJumping && m_ghostObject->getWorldTransform().getOrigin() == settledOrigin_;
 }
 
 void PhysicsCharacterController::noteStepEnd()
@@ -47,18 +46,53 @@ void PhysicsCharacterController::noteStepEnd()
     settledOrigin_ = m_ghostObject->getWorldTransform().getOrigin();
 }
 
+bool PhysicsCharacterController::canSkipRise() const
+{
+    // The rise phase lifts by the step height (none) and by what a jump
+    // still rises (nothing while falling or standing); turning and damping
+    // are left to Bullet's own step.
+    return m_stepHeight == btScalar(0) && m_verticalVelocity <= btScalar(0) && m_useWalkDirection &&
+           m_AngVel.fuzzyZero() && m_linearDamping == btScalar(0);
+}
+
+void PhysicsCharacterController::stepWithoutRise(btCollisionWorld* world, btScalar deltaTime)
+{
+    preStep(world);
+    m_wasOnGround = onGround();
+    // Falling, as Bullet's step works it out.
+    m_verticalVelocity -= m_gravity * deltaTime;
+    if (m_verticalVelocity < btScalar(0) && btFabs(m_verticalVelocity) > btFabs(m_fallSpeed))
+        m_verticalVelocity = -btFabs(m_fallSpeed);
+    m_verticalOffset = m_verticalVelocity * deltaTime;
+    // Where the rise phase would have left the capsule: where it stands.
+    m_currentStepOffset = btScalar(0);
+    m_targetPosition = m_currentPosition;
+
+    btTransform transform = m_ghostObject->getWorldTransform();
+    stepForwardAndStrafe(world, m_walkDirection);
+    stepDown(world, deltaTime);
+    transform.setOrigin(m_currentPosition);
+    m_ghostObject->setWorldTransform(transform);
+
+    m_touchingContact = false;
+    for (int pass = 0; pass < MaxPenetrationPasses && recoverFromPenetration(world); ++pass)
+        m_touchingContact = true;
+}
+
 void PhysicsCharacterController::updateAction(btCollisionWorld* world, btScalar deltaTime)
 {
     if (!atRest()) {
-        // The sweeps read their filter from the ghost's broadphase entry.
-        btBroadphaseProxy* proxy = m_ghostObject->getBroadphaseHandle();
-        hiddenGroups_ = proxy ? proxy->m_collisionFilterMask & softGroups_ : 0;
-        if (proxy)
-            proxy->m_collisionFilterMask &= ~hiddenGroups_;
-        btKinematicCharacterController::updateAction(world, deltaTime);
-        if (proxy)
-            proxy->m_collisionFilterMask |= hiddenGroups_;
-        hiddenGroups_ = 0;
+        // A pushed step walks the push too; the walk asked for stays.
+        const btVector3 walk = m_walkDirection;
+        const bool pushed = !crowdPush_.fuzzyZero();
+        if (pushed)
+            setWalkDirection(walk + crowdPush_);
+        if (canSkipRise())
+            stepWithoutRise(world, deltaTime);
+        else
+            btKinematicCharacterController::updateAction(world, deltaTime);
+        if (pushed)
+            setWalkDirection(walk);
         noteStepEnd();
         return;
     }
@@ -68,17 +102,6 @@ void PhysicsCharacterController::updateAction(btCollisionWorld* world, btScalar 
     for (int pass = 0; pass < MaxPenetrationPasses && recoverFromPenetration(world); ++pass)
         m_touchingContact = true;
     noteStepEnd();
-}
-
-bool PhysicsCharacterController::needsCollision(const btCollisionObject* body0,
-                                                const btCollisionObject* body1)
-{
-    auto mask = [this](const btCollisionObject* body) {
-        const int own = body->getBroadphaseHandle()->m_collisionFilterMask;
-        return body == m_ghostObject ? own | hiddenGroups_ : own;
-    };
-    return (body0->getBroadphaseHandle()->m_collisionFilterGroup & mask(body1)) != 0 &&
-           (body1->getBroadphaseHandle()->m_collisionFilterGroup & mask(body0)) != 0;
 }
 
 } // namespace Wyrmhollow

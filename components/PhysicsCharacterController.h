@@ -12,11 +12,12 @@ namespace Wyrmhollow {
 // out; any walk, fall, contact or move of its ghost brings the full step
 // back.
 //
-// Characters of the soft groups (none unless set) give way to this one
-// softly: its sweeps pass through them, and the penetration recovery at
-// the end of each step pushes it out of them instead. A crowd pressing
-// together then costs one sweep per phase, not a sliding sweep against
-// every neighbour.
+// Without a step height and while not rising, a step also leaves out
+// Bullet's rise phase: it would sweep the capsule over no distance at all.
+//
+// A member of a crowd (see PhysicsCrowd) gets a push before each step that
+// moves it out of the other members; it walks that push along with its own
+// walk, so its sweeps still stop it at walls, props and the hero.
 ATTRIBUTE_ALIGNED16(class) PhysicsCharacterController : public btKinematicCharacterController
 {
 public:
@@ -34,19 +35,20 @@ public:
     // Steps taken at rest since the controller was made.
     int getStepsAtRest() const { return stepsAtRest_; }
 
-    // The collision groups this controller meets softly (0: none).
-    void setSoftGroups(int groups) { softGroups_ = groups; }
-    int getSoftGroups() const { return softGroups_; }
-
-    // Bullet's filter test, with the soft groups still counted for this
-    // controller's ghost while its sweeps leave them out.
-    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    // The push walked in the coming steps on top of the walk (zero: none),
+    // given by the crowd before each step.
+    void setCrowdPush(const btVector3& push) { crowdPush_ = push; }
+    const btVector3& getCrowdPush() const { return crowdPush_; }
 
 private:
     PhysicsCharacterController(const btQuaternion& ghostRotation, btPairCachingGhostObject* ghost,
                                btConvexShape* shape, btScalar stepHeight, const btVector3& up);
 
     bool atRest() const;
+    // Bullet's step without its rise phase, for a controller whose rise
+    // would go nowhere (see canSkipRise).
+    bool canSkipRise() const;
+    void stepWithoutRise(btCollisionWorld* world, btScalar deltaTime);
     // Remembers whether the step just taken leaves the controller at rest.
     void noteStepEnd();
 
@@ -55,9 +57,7 @@ private:
     bool settled_ = false;
     btVector3 settledOrigin_{0, 0, 0};
     int stepsAtRest_ = 0;
-    int softGroups_ = 0;
-    // The groups taken out of the ghost's mask during a full step.
-    int hiddenGroups_ = 0;
+    btVector3 crowdPush_{0, 0, 0};
 };
 
 } // namespace Wyrmhollow

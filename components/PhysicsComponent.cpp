@@ -105,7 +105,9 @@ PhysicsComponent::PhysicsComponent()
 {
     configuration_ = new btDefaultCollisionConfiguration();
     dispatcher_ = new PhysicsDispatcher(configuration_);
-    broadphase_ = new btDbvtBroadphase();
+    auto* broadphase = new btDbvtBroadphase();
+    broadphase->m_deferedcollide = true;
+    broadphase_ = broadphase;
     ghostPairCallback_ = new btGhostPairCallback();
     broadphase_->getOverlappingPairCache()->setInternalGhostPairCallback(ghostPairCallback_);
     dispatcher_->setWorldPairCache(broadphase_->getOverlappingPairCache());
@@ -114,6 +116,7 @@ PhysicsComponent::PhysicsComponent()
     btGImpactCollisionAlgorithm::registerAlgorithm(dispatcher_);
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world_->setInternalTickCallback(&PhysicsComponent::countStep);
+    world_->setInternalTickCallback(&PhysicsComponent::beforeStep, this, true);
     // Steps bring only active objects' bounds up to date; a body this
     // component moves while it sleeps has them brought up to date at once.
     world_->setForceUpdateAllAabbs(false);
@@ -174,6 +177,11 @@ PhysicsComponent::~PhysicsComponent()
 void PhysicsComponent::countStep(btDynamicsWorld*, float)
 {
     ++stepsOfLastUpdate_;
+}
+
+void PhysicsComponent::beforeStep(btDynamicsWorld* world, float)
+{
+    static_cast<PhysicsComponent*>(world->getWorldUserInfo())->crowd_.separate();
 }
 
 void PhysicsComponent::onObjectRegister(GameObject* object)
@@ -262,6 +270,8 @@ void PhysicsComponent::releaseCharacterController(GameObject* object)
     auto* controller =
         object->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController);
     btPairCachingGhostObject* ghost = controller->getGhostObject();
+    // Every controller of this component is made by createCharacterController.
+    crowd_.leave(static_cast<PhysicsCharacterController*>(controller));
     world_->removeAction(controller);
     world_->removeCollisionObject(ghost);
     delete controller;
@@ -388,13 +398,16 @@ void PhysicsComponent::createCharacterController(GameObject* object)
     ghost->setUserPointer(reportedObject(object));
     auto* controller = new PhysicsCharacterController(ghost, capsule, 0.0f, btVector3(0.0f, 1.0f, 0.0f));
     object->addAttribute(AttrCollisionType, 0, false);
-    // Soft enemies jostle: they push each other apart instead of sliding
-    // round each other, which keeps a crowd's sweeps cheap. Walls, doors,
-    // props and the hero still stop them.
-    if (object->getAttribute<int>(AttrCollisionType) == COLLISION_ENEMYSOFT)
-        controller->setSoftGroups(COLLISION_ENEMYSOFT);
-    world_->addCollisionObject(ghost, object->getAttribute<int>(AttrCollisionType),
-                               CharacterCollisionMask);
+    // Soft enemies jostle: the crowd pushes them apart instead of their
+    // ghosts meeting each other in Bullet, which keeps a crowd's steps cheap.
+    // Walls, doors, props and the hero still stop them.
+    const int group = object->getAttribute<int>(AttrCollisionType);
+    int mask = CharacterCollisionMask;
+    if (group == COLLISION_ENEMYSOFT) {
+        mask &= ~COLLISION_ENEMYSOFT;
+        crowd_.join(controller, capsule->getRadius(), capsule->getHalfHeight());
+    }
+    world_->addCollisionObject(ghost, group, mask);
     world_->addAction(controller);
     // Stored as Bullet's class: the attribute holds that type.
     object->setAttribute(AttrPhysicsCharacterController,
@@ -502,7 +515,9 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
             observers_.push_back(object);
             widest = std::max(widest, object->getAttribute<float>(AttrQueryRadius));
         }
-    queryGrid_.reset(widest);
+    // Columns half as wide as the widest reach: an observer of a crowd then
+    // measures a few dozen neighbours, not the whole crowd around it.
+    queryGrid_.reset(widest * 0.5f);
     // Each ghost carries its object's type, read once here; an object
     // without one is read (and fails) only when an observer finds it.
     for (GameObject* object : observers_)

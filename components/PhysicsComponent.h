@@ -1,6 +1,7 @@
 #pragma once
 #include "components/EntityListener.h"
 #include "components/NearestObjectTable.h"
+#include "components/PhysicsCrowd.h"
 #include "components/PhysicsQueryGrid.h"
 #include "core/GameComponent.h"
 
@@ -86,6 +87,8 @@ private:
     void releaseShape(btCollisionShape* shape);
 
     static void countStep(btDynamicsWorld* world, float timeStep);
+    // Before every fixed step: the crowd's pushes.
+    static void beforeStep(btDynamicsWorld* world, float timeStep);
 
     // EntityListener: accurate shapes follow their entity.
     void entityDestroying(GameObject* object, Ogre::Entity* entity) override;
@@ -113,6 +116,8 @@ private:
     // by every update after the step.
     std::vector<GameObject*> observers_;
     PhysicsQueryGrid queryGrid_;
+    // The soft enemies' controllers.
+    PhysicsCrowd crowd_;
     // Ids of objects whose accurate body waits for their new entity.
     std::set<int> bodiesToRebuild_;
 

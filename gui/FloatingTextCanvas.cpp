@@ -73,6 +73,7 @@ void FloatingTextCanvas::removeElement(Ogre::SceneNode* node)
     auto it = elements_.find(node);
     if (it == elements_.end())
         return;
+    drawList_.erase(std::remove(drawList_.begin(), drawList_.end(), it->second), drawList_.end());
     delete it->second;
     elements_.erase(it);
 }
@@ -100,13 +101,14 @@ void FloatingTextCanvas::update(Ogre::Camera* camera)
             const Ogre::Vector3 screen = viewProjection * point;
             element.projected_ = Ogre::Vector3(screen.x * 0.5f + 0.5f, 1.0f - (screen.y * 0.5f + 0.5f),
                                                float(sizeStep(eye.distance(point))));
-            drawList_.push_back(element);
+            drawList_.push_back(&element);
         }
     }
     if (!beginFrame() || !camera || !camera->getViewport())
         return;
     Ogre::Viewport* viewport = camera->getViewport();
-    for (const FloatingTextElement& element : drawList_) {
+    for (const FloatingTextElement* drawn : drawList_) {
+        const FloatingTextElement& element = *drawn;
         const int sx = static_cast<int>((element.projected_.x + element.screenOffset_.x) *
                                         float(viewport->getActualWidth()));
         const int sy = static_cast<int>((element.projected_.y + element.screenOffset_.y) *

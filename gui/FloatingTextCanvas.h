@@ -41,13 +41,14 @@ public:
     // pixel size it is drawn at (10 to 20).
     static int sizeStep(float distance);
     static int fontSizeOfStep(int step) { return 10 + step; }
-    // What the last update drew, in order.
-    const std::vector<FloatingTextElement>& getDrawList() const { return drawList_; }
+    // What the last update drew, in order (an element removed since is
+    // gone from the list too).
+    const std::vector<const FloatingTextElement*>& getDrawList() const { return drawList_; }
 
 private:
     std::string fontFile_;
     std::map<Ogre::SceneNode*, FloatingTextElement*> elements_;
-    std::vector<FloatingTextElement> drawList_;
+    std::vector<const FloatingTextElement*> drawList_;
 };
 
 } // namespace Wyrmhollow

@@ -240,6 +240,7 @@ TEST(FloatingTexts, TextsFollowTheirNodeAndHideBehindTheCamera)
         canvas.update(camera);
         EXPECT_EQ(canvas.getDrawList().size(), c.drawn ? 1u : 0u) << c.node;
         canvas.removeElement(node);
+        EXPECT_TRUE(canvas.getDrawList().empty()) << c.node; // nothing left pointing at it
         scene->destroySceneNode(node);
     }
 

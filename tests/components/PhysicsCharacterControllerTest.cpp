@@ -1,7 +1,9 @@
 #include "components/CollisionGroups.h"
 #include "components/PhysicsCharacterController.h"
 #include "components/PhysicsComponent.h"
+#include "components/PhysicsCrowd.h"
 #include "core/GameObject.h"
+#include "core/ObjectManager.h"
 #include "tests/components/ComponentScene.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -38,10 +41,12 @@ public:
             world_.removeAction(character.controller.get());
             world_.removeCollisionObject(character.ghost.get());
         }
+        for (auto& wall : wallObjects_)
+            world_.removeCollisionObject(wall.get());
         world_.removeCollisionObject(&ground_);
     }
 
-    btKinematicCharacterController* add(const btVector3& at)
+    btKinematicCharacterController* add(const btVector3& at, int mask = CharacterCollisionMask)
     {
         Character character;
         character.ghost = std::make_unique<btPairCachingGhostObject>();
@@ -56,16 +61,41 @@ public:
         else
             character.controller = std::make_unique<btKinematicCharacterController>(
                 character.ghost.get(), character.shape.get(), 0.0f, up);
-        world_.addCollisionObject(character.ghost.get(), COLLISION_ENEMYSOFT, CharacterCollisionMask);
+        world_.addCollisionObject(character.ghost.get(), COLLISION_ENEMYSOFT, mask);
         world_.addAction(character.controller.get());
         characters_.push_back(std::move(character));
         return characters_.back().controller.get();
     }
 
-    void steps(int count)
+    // A soft enemy of the game's own kind in the crowd: it meets the others
+    // only through the crowd's pushes.
+    PhysicsCharacterController* addToCrowd(PhysicsCrowd& crowd, const btVector3& at)
     {
-        for (int i = 0; i < count; ++i)
+        auto* member = static_cast<PhysicsCharacterController*>(
+            add(at, CharacterCollisionMask & ~COLLISION_ENEMYSOFT));
+        crowd.join(member, 0.35f, 0.45f);
+        return member;
+    }
+
+    // A static box (a wall) of these half extents.
+    void addWall(const btVector3& centre, const btVector3& halfExtents)
+    {
+        auto wall = std::make_unique<btCollisionObject>();
+        walls_.push_back(std::make_unique<btBoxShape>(halfExtents));
+        wall->setCollisionShape(walls_.back().get());
+        wall->setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+        world_.addCollisionObject(wall.get(), COLLISION_STATIC, GroundCollisionMask | COLLISION_ENEMYSOFT);
+        wallObjects_.push_back(std::move(wall));
+    }
+
+    // Steps as the game takes them: the crowd's pushes before each one.
+    void steps(int count, PhysicsCrowd* crowd = nullptr)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (crowd)
+                crowd->separate();
             world_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+        }
     }
 
     static btVector3 origin(btKinematicCharacterController* controller)
@@ -91,7 +121,27 @@ private:
     btStaticPlaneShape plane_{btVector3(0, 1, 0), 1.0f};
     btCollisionObject ground_;
     std::vector<Character> characters_;
+    std::vector<std::unique_ptr<btBoxShape>> walls_;
+    std::vector<std::unique_ptr<btCollisionObject>> wallObjects_;
 };
+
+// A standing character of the game in the group, at the place.
+GameObject* addCharacter(ComponentScene& scene, const Ogre::Vector3& at, int group)
+{
+    GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group,
+                                       int(COLLISION_STATIC | COLLISION_HERO));
+    object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
+    object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
+    object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
+    scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
+    object->setAttribute(AttrPosition, at, true);
+    return object;
+}
+
+float across(const btVector3& a, const btVector3& b)
+{
+    return std::hypot(a.x() - b.x(), a.z() - b.z());
+}
 
 } // namespace
 
@@ -164,9 +214,9 @@ TEST(PhysicsCharacterController, AStandingCharacterRestsAndWalksAgainWhenAsked)
 }
 
 // In the game: a character walks into one standing in its way. Soft
-// enemies jostle (the walker may press into the other and push it along, but
-// never passes through); the hero and a soft enemy stop each other at their
-// capsules' surfaces, whichever of them walks.
+// enemies jostle (the walker may push the other along or edge round it, but
+// never passes through it); the hero and a soft enemy stop each other at
+// their capsules' surfaces, whichever of them walks.
 TEST(PhysicsCharacterController, CharactersInTheWayAreNeverWalkedThrough)
 {
     struct Case
@@ -174,26 +224,17 @@ TEST(PhysicsCharacterController, CharactersInTheWayAreNeverWalkedThrough)
         const char* name;
         int walkerGroup, standingGroup;
         float closest; // least distance of the two capsules' axes
+        bool mayGoRound; // the walker may end up beyond the other, beside it
     };
     const Case cases[] = {
-        {"enemy into enemy", COLLISION_ENEMYSOFT, COLLISION_ENEMYSOFT, 0.35f},
-        {"enemy into hero", COLLISION_ENEMYSOFT, COLLISION_HERO, 0.68f},
-        {"hero into enemy", COLLISION_HERO, COLLISION_ENEMYSOFT, 0.68f},
+        {"enemy into enemy", COLLISION_ENEMYSOFT, COLLISION_ENEMYSOFT, 0.55f, true},
+        {"enemy into hero", COLLISION_ENEMYSOFT, COLLISION_HERO, 0.68f, false},
+        {"hero into enemy", COLLISION_HERO, COLLISION_ENEMYSOFT, 0.68f, false},
     };
     for (const Case& c : cases) {
         ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-        auto character = [&](const Ogre::Vector3& at, int group) {
-            GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group,
-                                               int(COLLISION_STATIC | COLLISION_HERO));
-            object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
-            object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
-            object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
-            scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
-            object->setAttribute(AttrPosition, at, true);
-            return object;
-        };
-        GameObject* standing = character(Ogre::Vector3(0, 0, 0), c.standingGroup);
-        GameObject* walker = character(Ogre::Vector3(-3, 0, 0.05f), c.walkerGroup);
+        GameObject* standing = addCharacter(scene, Ogre::Vector3(0, 0, 0), c.standingGroup);
+        GameObject* walker = addCharacter(scene, Ogre::Vector3(-3, 0, 0.05f), c.walkerGroup);
         scene.frames(30); // both settle on the ground
         ASSERT_NEAR(walker->getAttribute<Ogre::Vector3>(AttrPosition).x, -3.0f, 0.01f) << c.name;
         walker->setAttribute(AttrVelocity, Ogre::Vector3(3, 0, 0), false);
@@ -203,8 +244,84 @@ TEST(PhysicsCharacterController, CharactersInTheWayAreNeverWalkedThrough)
             const Ogre::Vector3 a = walker->getAttribute<Ogre::Vector3>(AttrPosition);
             const Ogre::Vector3 b = standing->getAttribute<Ogre::Vector3>(AttrPosition);
             closest = std::min(closest, a.distance(b));
-            ASSERT_LT(a.x, b.x) << c.name << ": walked through in frame " << frame;
+            if (!c.mayGoRound)
+                ASSERT_LT(a.x, b.x) << c.name << ": walked through in frame " << frame;
         }
         EXPECT_GT(closest, c.closest) << c.name;
     }
+}
+
+// Members of a crowd dropped in a heap (two on the very same spot) part until
+// no two overlap by more than the crowd leaves alone; one standing apart
+// gets no push and stays where it is.
+TEST(PhysicsCrowd, AHeapPartsAndAMemberStandingApartStays)
+{
+    CharacterWorld world(true);
+    PhysicsCrowd crowd;
+    std::vector<PhysicsCharacterController*> heap;
+    for (int i = 0; i < 9; ++i)
+        heap.push_back(world.addToCrowd(crowd, btVector3(0.05f * (i % 3), 1.0f, 0.05f * (i / 3))));
+    heap.push_back(world.addToCrowd(crowd, btVector3(0, 1.0f, 0)));
+    PhysicsCharacterController* apart = world.addToCrowd(crowd, btVector3(10, 1.0f, 10));
+    world.steps(120, &crowd);
+    const float closest = 0.7f - PhysicsCrowd::Slop - 0.02f;
+    for (std::size_t i = 0; i < heap.size(); ++i)
+        for (std::size_t j = i + 1; j < heap.size(); ++j)
+            EXPECT_GT(across(CharacterWorld::origin(heap[i]), CharacterWorld::origin(heap[j])), closest)
+                << "members " << i << " and " << j;
+    EXPECT_NEAR(CharacterWorld::origin(apart).x(), 10.0f, 1e-3f);
+    EXPECT_NEAR(CharacterWorld::origin(apart).z(), 10.0f, 1e-3f);
+    EXPECT_TRUE(apart->getCrowdPush().isZero());
+    EXPECT_GT(apart->getStepsAtRest(), 0);
+}
+
+// A crowd walking into a wall: those behind press the front row on, but the
+// pushes are walked like any walk, so nobody is carried into or through the
+// wall; the crowd spreads along it instead.
+TEST(PhysicsCrowd, PushesNeverCarryAMemberIntoAWall)
+{
+    CharacterWorld world(true);
+    PhysicsCrowd crowd;
+    world.addWall(btVector3(2.25f, 1.0f, 0), btVector3(0.25f, 2.0f, 6.0f)); // face at x = 2
+    std::vector<PhysicsCharacterController*> members;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            members.push_back(world.addToCrowd(crowd, btVector3(-2.0f - 0.6f * row, 1.0f, 0.6f * (column - 1.5f))));
+    world.steps(30, &crowd); // down onto the ground
+    for (auto* member : members)
+        member->setWalkDirection(btVector3(0.06f, 0, 0));
+    float widest = 0.0f;
+    for (int step = 0; step < 300; ++step) {
+        world.steps(1, &crowd);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const btVector3 at = CharacterWorld::origin(members[i]);
+            ASSERT_LT(at.x(), 2.0f - 0.35f + 0.05f) << "member " << i << " in the wall at step " << step;
+            widest = std::max(widest, std::fabs(at.z()));
+        }
+    }
+    EXPECT_GT(widest, 1.5f); // spread along the wall
+}
+
+// In the game: soft enemies crowding one spot part, also while some of them
+// are deleted and others made on the way (the crowd follows its members).
+TEST(PhysicsCrowd, TheGamesSoftEnemiesPartWhileTheCrowdChanges)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    auto enemy = [&](const Ogre::Vector3& at) { return addCharacter(scene, at, COLLISION_ENEMYSOFT); };
+    std::vector<GameObject*> enemies;
+    for (int i = 0; i < 16; ++i)
+        enemies.push_back(enemy(Ogre::Vector3(0.1f * (i % 4), 0, 0.1f * (i / 4))));
+    scene.frames(20);
+    for (int i = 0; i < 8; ++i) { // every other one goes, new ones come
+        ObjectManager::getSingleton().deleteObject(enemies[i * 2]->getID(), false);
+        enemies[i * 2] = enemy(Ogre::Vector3(0.2f, 0, 0.2f));
+        scene.frames(5);
+    }
+    scene.frames(120);
+    for (std::size_t i = 0; i < enemies.size(); ++i)
+        for (std::size_t j = i + 1; j < enemies.size(); ++j) {
+            const Ogre::Vector3 a = enemies[i]->getAttribute<Ogre::Vector3>(AttrPosition);
+            const Ogre::Vector3 b = enemies[j]->getAttribute<Ogre::Vector3>(AttrPosition);
+            EXPECT_GT(std::hypot(a.x - b.x, a.z - b.z), 0.6f) << "enemies " << i << " and " << j;
+        }
 }

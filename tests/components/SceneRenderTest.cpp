@@ -158,7 +158,7 @@ TEST_F(SceneRender, TheActiveCameraShowsInTheWindowAndIsForgottenWithItsObject)
     // The hero's health floats over it: glyphs reach the floating canvas.
     FloatingTextCanvas* texts = GUIManager::getSingleton().getFloatingTextCanvas();
     ASSERT_EQ(texts->getDrawList().size(), 1u);
-    EXPECT_EQ(texts->getDrawList()[0].text_.asUTF8(), "100%");
+    EXPECT_EQ(texts->getDrawList()[0]->text_.asUTF8(), "100%");
     EXPECT_GE(texts->getCanvas()->getQuads().size(), 8u); // 4 glyphs and their shadows
 
     ObjectManager::getSingleton().deleteObject(hero_->getID(), false);
