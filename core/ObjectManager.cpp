@@ -150,6 +150,7 @@ void ObjectManager::destroyObject(int id)
     }
 
     objects_->erase(id);
+    forgetPointersTo(object);
 
     // The object's interaction queue goes with it, now that no component
     // can use it any more.
@@ -160,6 +161,19 @@ void ObjectManager::destroyObject(int id)
     delete object;
     if (interactions && interactionListFactory_)
         interactionListFactory_->destroyInteractionList(interactions);
+}
+
+void ObjectManager::forgetPointersTo(const GameObject* gone)
+{
+    // The attributes that hold another object by its address: whoever reads
+    // them after this finds null, never a freed object.
+    static const Attribute pointerAttributes[] = {AttrCollidedObject, AttrAttackTarget, AttrPathTarget,
+                                                  AttrPhysicsParentObject};
+    for (const auto& entry : *objects_)
+        for (Attribute attribute : pointerAttributes)
+            if (GameObject* const* held = boost::any_cast<GameObject*>(entry.second->stored(attribute)))
+                if (*held == gone)
+                    entry.second->setAttribute(attribute, static_cast<GameObject*>(nullptr), false);
 }
 
 void ObjectManager::processDeferredDeletions(const Ogre::FrameEvent&)

@@ -83,6 +83,10 @@ public:
     void deleteAllObjects();
 
 private:
+    // Pointer attributes of the remaining objects that name the object
+    // going away are set to null.
+    void forgetPointersTo(const GameObject* gone);
+
     int nextId_;
     std::map<int, GameObject*>* objects_;
     std::vector<int> deferredDeletions_;

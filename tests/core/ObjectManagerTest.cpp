@@ -339,3 +339,35 @@ TEST_F(ObjectManagerTest, ScriptsAndInteractionListsAreReachedThroughTheInstalle
     objects_.deleteAllObjects();
     installGameWiring();
 }
+
+// Targets, the object last run into and a parent body are kept by address:
+// once that object is destroyed, at once or at the end of the frame, every
+// holder reads null there instead of a freed object, and a holder pointing
+// elsewhere keeps its object.
+TEST_F(ObjectManagerTest, PointerAttributesNamingADestroyedObjectBecomeNull)
+{
+    const Attribute pointers[] = {AttrCollidedObject, AttrAttackTarget, AttrPathTarget, AttrPhysicsParentObject};
+    enum class Way { Immediate, Deferred };
+    for (Way way : {Way::Immediate, Way::Deferred}) {
+        GameObject* holder = objects_.createObject();
+        GameObject* gone = objects_.createObject();
+        GameObject* other = objects_.createObject();
+        GameObject* otherHolder = objects_.createObject();
+        for (Attribute attribute : pointers) {
+            holder->setAttribute(attribute, gone, false);
+            otherHolder->setAttribute(attribute, other, false);
+        }
+        objects_.deleteObject(gone->getID(), way == Way::Deferred);
+        if (way == Way::Deferred) {
+            EXPECT_EQ(holder->getAttribute<GameObject*>(AttrAttackTarget), gone); // still there
+            frame();
+        }
+        for (Attribute attribute : pointers) {
+            ASSERT_TRUE(holder->attributeExists(attribute)) << attribute;
+            EXPECT_EQ(holder->getAttribute<GameObject*>(attribute), nullptr) << attribute;
+            EXPECT_EQ(holder->getGameObject(attribute), nullptr) << attribute;
+            EXPECT_EQ(otherHolder->getAttribute<GameObject*>(attribute), other) << attribute;
+        }
+        objects_.deleteAllObjects();
+    }
+}
