@@ -164,8 +164,17 @@ protected:
 
     void SetUp() override
     {
-        startDisplay();
-        ASSERT_FALSE(HasFatalFailure());
+        // The game starts only on a display that takes connections: one
+        // that reported itself ready and then refused the game was seen once
+        // on a loaded machine; such a display is replaced.
+        for (int attempt = 0;; ++attempt) {
+            startDisplay();
+            ASSERT_FALSE(HasFatalFailure());
+            if (eventually([] { return !output("timeout 5 xdotool getdisplaygeometry 2>/dev/null").empty(); }, 10))
+                break;
+            stopDisplay();
+            ASSERT_LT(attempt, 2) << "no display took connections";
+        }
         fs::copy_file(fs::path(WH_RUN_DIR) / "Core.dll", folder_ / "Core.dll");
         fs::copy_file(fs::path(WH_RUN_DIR) / "System.dll", folder_ / "System.dll");
         const std::string program = std::string(WH_RUN_DIR) + "/wyrmhollow";
@@ -189,13 +198,19 @@ protected:
             kill(game_, SIGKILL);
             waitpid(game_, &status_, 0);
         }
-        if (display_ > 0) {
-            kill(display_, SIGTERM);
-            if (!eventually([this] { return waitpid(display_, nullptr, WNOHANG) == display_; }, 5)) {
-                kill(display_, SIGKILL);
-                waitpid(display_, nullptr, 0);
-            }
+        stopDisplay();
+    }
+
+    void stopDisplay()
+    {
+        if (display_ <= 0)
+            return;
+        kill(display_, SIGTERM);
+        if (!eventually([this] { return waitpid(display_, nullptr, WNOHANG) == display_; }, 5)) {
+            kill(display_, SIGKILL);
+            waitpid(display_, nullptr, 0);
         }
+        display_ = -1;
     }
 
     void xdotool(const std::string& arguments)
