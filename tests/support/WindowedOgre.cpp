@@ -5,15 +5,34 @@
 
 #include <Ogre.h>
 
+// After Ogre: Xlib's macros would clash with its names.
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace Wyrmhollow::Testing {
 
 namespace {
 const char* const WindowPlugins[] = {"RenderSystem_GL", "Plugin_OctreeSceneManager",
                                      "Plugin_ParticleFX", "Codec_STBI"};
+
+// The display all tests share refused a connection now and then while many
+// test programs were starting on it: wait (at most 20 s) until it takes
+// one before Ogre opens it once and for all.
+void waitUntilTheDisplayTakesConnections()
+{
+    for (int attempt = 0; attempt < 80; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
 }
+} // namespace
 
 WindowedOgre::WindowedOgre(int width, int height)
 {
@@ -30,6 +49,7 @@ WindowedOgre::WindowedOgre(int width, int height)
     rs->setConfigOption("VSync", "No");
     rs->setConfigOption("Video Mode", std::to_string(width) + " x " + std::to_string(height) +
                                           " @ 32-bit colour");
+    waitUntilTheDisplayTakesConnections();
     window_ = root_->initialise(true, "Wyrm Hollow");
 }
 
