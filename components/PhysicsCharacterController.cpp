@@ -46,6 +46,13 @@ void PhysicsCharacterController::noteStepEnd()
     settledOrigin_ = m_ghostObject->getWorldTransform().getOrigin();
 }
 
+void PhysicsCharacterController::recoverFromPenetrations(btCollisionWorld* world)
+{
+    m_touchingContact = false;
+    for (int pass = 0; pass < MaxPenetrationPasses && recoverFromPenetration(world); ++pass)
+        m_touchingContact = true;
+}
+
 bool PhysicsCharacterController::canSkipRise() const
 {
     // The rise phase lifts by the step height (none) and by what a jump
@@ -74,9 +81,7 @@ void PhysicsCharacterController::stepWithoutRise(btCollisionWorld* world, btScal
     transform.setOrigin(m_currentPosition);
     m_ghostObject->setWorldTransform(transform);
 
-    m_touchingContact = false;
-    for (int pass = 0; pass < MaxPenetrationPasses && recoverFromPenetration(world); ++pass)
-        m_touchingContact = true;
+    recoverFromPenetrations(world);
 }
 
 void PhysicsCharacterController::updateAction(btCollisionWorld* world, btScalar deltaTime)
@@ -98,9 +103,7 @@ void PhysicsCharacterController::updateAction(btCollisionWorld* world, btScalar 
     }
     ++stepsAtRest_;
     preStep(world);
-    m_touchingContact = false;
-    for (int pass = 0; pass < MaxPenetrationPasses && recoverFromPenetration(world); ++pass)
-        m_touchingContact = true;
+    recoverFromPenetrations(world);
     noteStepEnd();
 }
 

@@ -45,6 +45,9 @@ private:
                                btConvexShape* shape, btScalar stepHeight, const btVector3& up);
 
     bool atRest() const;
+    // The push-out passes that end every step, as many as Bullet's own step
+    // allows; notes whether any found a penetration.
+    void recoverFromPenetrations(btCollisionWorld* world);
     // Bullet's step without its rise phase, for a controller whose rise
     // would go nowhere (see canSkipRise).
     bool canSkipRise() const;

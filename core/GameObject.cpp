@@ -51,19 +51,13 @@ void GameObject::throwWrongType(Attribute attribute, const std::type_info& reque
 const boost::any* GameObject::storedElsewhere(Attribute attribute) const
 {
     auto it = others_.find(int(attribute));
-    return it == others_.end() || it->second.empty() ? nullptr : &it->second;
+    return it == others_.end() ? nullptr : &it->second;
 }
 
 int GameObject::removeAttribute(Attribute attribute)
 {
-    if (unsigned(attribute) >= SlotCount) {
-        auto it = others_.find(int(attribute));
-        if (it == others_.end())
-            return 0;
-        const bool held = !it->second.empty();
-        others_.erase(it);
-        return held ? 1 : 0;
-    }
+    if (unsigned(attribute) >= SlotCount)
+        return static_cast<int>(others_.erase(int(attribute)));
     boost::any& slot = slots_[unsigned(attribute)];
     if (slot.empty())
         return 0;

@@ -172,7 +172,8 @@ private:
 
     // Every attribute of the list in core/Attribute.h has a slot of its own
     // (an empty slot: absent); any other number, as scripts may pass, lives
-    // in a map beside them.
+    // in a map beside them (an entry there always holds a value: only
+    // setAttribute and addAttribute make one, and both fill it).
     static constexpr unsigned SlotCount = unsigned(highestListedAttribute() + 1);
 
     // The value stored under the attribute, or null when it is absent.

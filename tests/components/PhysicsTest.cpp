@@ -46,6 +46,17 @@ GameObject* accurateBuilding(ComponentScene& scene)
     return building;
 }
 
+// A 1 kg crate at the origin, handed to the physics (it falls and lies on
+// the ground and on walls).
+GameObject* crateUnderPhysics(ComponentScene& scene)
+{
+    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), int(COLLISION_PROP), PropMask);
+    crate->setAttribute(AttrPhysicsMass, 1.0f, false);
+    scene.registerTo(crate, Body);
+    crate->setAttribute(AttrIsControlledByPhysics, true, true);
+    return crate;
+}
+
 btRigidBody* bodyOf(GameObject* object)
 {
     return object->getAttribute<btRigidBody*>(AttrPhysicsRigidBody);
@@ -145,10 +156,7 @@ TEST(PhysicsBodies, AMovedDynamicBodyStopsWhereItIsPut)
 TEST(PhysicsBodies, ASleepingBodyPutElsewhereIsFoundThere)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), int(COLLISION_PROP), PropMask);
-    crate->setAttribute(AttrPhysicsMass, 1.0f, false);
-    scene.registerTo(crate, Body);
-    crate->setAttribute(AttrIsControlledByPhysics, true, true);
+    GameObject* crate = crateUnderPhysics(scene);
     scene.frames(300, 1.0f / 30.0f);
     ASSERT_EQ(bodyOf(crate)->getActivationState(), ISLAND_SLEEPING);
     crate->setAttribute(AttrPosition, Ogre::Vector3(7, 0, 1), true);
@@ -160,10 +168,7 @@ TEST(PhysicsBodies, ASleepingBodyPutElsewhereIsFoundThere)
 TEST(PhysicsBodies, BoxesFallAndComeToRestOnTheGround)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
-    GameObject* crate = scene.prepare(Ogre::Vector3(0, 0, 0), Ogre::Vector3(0.5f), int(COLLISION_PROP), PropMask);
-    crate->setAttribute(AttrPhysicsMass, 1.0f, false);
-    scene.registerTo(crate, Body);
-    crate->setAttribute(AttrIsControlledByPhysics, true, true);
+    GameObject* crate = crateUnderPhysics(scene);
     scene.frame();
     scene.frame(); // lifted one body height above its position
     EXPECT_GT(crate->getAttribute<Ogre::Vector3>(AttrPosition).y, 0.9f);

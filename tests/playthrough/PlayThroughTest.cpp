@@ -5,6 +5,8 @@
 #include "PlatformConfig.h"
 #include "tests/platform/TestFiles.h"
 
+#include "tests/support/WindowedOgre.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -170,7 +172,7 @@ protected:
         for (int attempt = 0;; ++attempt) {
             startDisplay();
             ASSERT_FALSE(HasFatalFailure());
-            if (eventually([] { return !output("timeout 5 xdotool getdisplaygeometry 2>/dev/null").empty(); }, 10))
+            if (Wyrmhollow::Testing::WindowedOgre::displayTakesConnections(10))
                 break;
             stopDisplay();
             ASSERT_LT(attempt, 2) << "no display took connections";

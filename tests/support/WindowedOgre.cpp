@@ -18,20 +18,6 @@ namespace Wyrmhollow::Testing {
 namespace {
 const char* const WindowPlugins[] = {"RenderSystem_GL", "Plugin_OctreeSceneManager",
                                      "Plugin_ParticleFX", "Codec_STBI"};
-
-// The display all tests share refused a connection now and then while many
-// test programs were starting on it: wait (at most 20 s) until it takes
-// one before Ogre opens it once and for all.
-void waitUntilTheDisplayTakesConnections()
-{
-    for (int attempt = 0; attempt < 80; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-}
 } // namespace
 
 WindowedOgre::WindowedOgre(int width, int height)
@@ -49,8 +35,21 @@ WindowedOgre::WindowedOgre(int width, int height)
     rs->setConfigOption("VSync", "No");
     rs->setConfigOption("Video Mode", std::to_string(width) + " x " + std::to_string(height) +
                                           " @ 32-bit colour");
-    waitUntilTheDisplayTakesConnections();
+    // Ogre opens the display once and for all: give a busy one time first.
+    displayTakesConnections(20);
     window_ = root_->initialise(true, "Wyrm Hollow");
+}
+
+bool WindowedOgre::displayTakesConnections(int seconds)
+{
+    for (int attempt = 0; attempt < seconds * 4; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
 }
 
 WindowedOgre::~WindowedOgre()

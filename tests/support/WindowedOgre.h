@@ -24,6 +24,11 @@ public:
     explicit WindowedOgre(int width = 1024, int height = 768);
     ~WindowedOgre();
 
+    // Whether the display of DISPLAY takes a connection within the time: a
+    // display shared by many starting test programs, or one just started,
+    // has refused one now and then.
+    static bool displayTakesConnections(int seconds);
+
     Ogre::Root* root() const { return root_; }
     Ogre::RenderWindow* window() const { return window_; }
     // An octree scene manager "SceneManager" with a camera and a viewport
