@@ -25,5 +25,5 @@ jobs=$(nproc)
 if [ -n "${DISPLAY:-}" ]; then
   ctest --output-on-failure -j "$jobs" --timeout 1200 "$@"
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 1200 "$@"
+  xvfb-run -a -e "$build/Xvfb.log" -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 1200 "$@"
 fi

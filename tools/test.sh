@@ -10,5 +10,5 @@ export ALSOFT_DRIVERS=null
 if [ -n "${DISPLAY:-}" ]; then
   ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
 else
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
+  xvfb-run -a -e "$build/Xvfb.log" -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 900 "$@"
 fi
