@@ -59,15 +59,26 @@ protected:
     }
     // Makes the input with xdotool and runs input frames until the loop got
     // a request. Other windows on the same display may take the pointer or
-    // the focus for a moment, so the input is made again a few times.
+    // the focus for a moment, so the input is made again a few times; on a
+    // busy machine an earlier input may arrive together with a later one, so
+    // each input made may have led to a request.
     void inputUntilRequested(const std::string& input)
     {
         const std::string window = std::to_string(windowId_);
         for (int attempt = 0; attempt < 5 && loop_.requests.empty(); ++attempt) {
             xdotool("windowraise " + window + " windowfocus --sync " + window);
             xdotool(input);
+            ++inputsMade_;
             frameUntilRequested();
         }
+    }
+    // The loop got at least one request, and no other than `request`.
+    void expectOnly(const std::string& request) const
+    {
+        ASSERT_FALSE(loop_.requests.empty());
+        EXPECT_LE(loop_.requests.size(), static_cast<size_t>(inputsMade_));
+        for (const std::string& made : loop_.requests)
+            EXPECT_EQ(made, request);
     }
     // Runs input frames until the loop got a request (at most a second).
     void frameUntilRequested()
@@ -83,6 +94,7 @@ protected:
     WindowedOgre ogre_{320, 240};
     RecordingLoop loop_;
     unsigned long windowId_ = 0;
+    int inputsMade_ = 0;
 };
 
 } // namespace
@@ -91,14 +103,14 @@ TEST_F(InputDevicesTest, ARealKeyPressReachesTheKeyboard)
 {
     loop_.state = GAMESTATE_PAUSED;
     inputUntilRequested("key Escape");
-    EXPECT_EQ(loop_.requests, std::vector<std::string>{next(GAMESTATE_RUNNING)});
+    expectOnly(next(GAMESTATE_RUNNING));
 }
 
 TEST_F(InputDevicesTest, ARealClickOnTheReadyScreenReachesTheMouse)
 {
     loop_.state = GAMESTATE_INFOSCREEN_READY;
     inputUntilRequested("mousemove --window " + std::to_string(windowId_) + " 100 80 click 1");
-    EXPECT_EQ(loop_.requests, std::vector<std::string>{next(GAMESTATE_STARTING)});
+    expectOnly(next(GAMESTATE_STARTING));
 }
 
 TEST_F(InputDevicesTest, F12SavesTheWindowAsAPicture)
