@@ -7,6 +7,7 @@
 #include "core/game/Startup.h"
 #include "platform/WindowEvents.h"
 #include "tests/platform/TestFiles.h"
+#include "tests/support/WindowedOgre.h"
 
 #include <Ogre.h>
 #include <OgreCodec.h>
@@ -179,6 +180,10 @@ TEST_P(StartupOgreFailure, ShowsTheErrorBoxExitsWithOneAndKeepsTheLogs)
         folder.copyArchive("System.dll");
     if (c.soundArchive == OgreFailureCase::Damaged)
         writeFile(folder.game / "System.dll", "PK\x03\x04 this is no zip archive");
+    // The game opens the shared display once: give a busy one time first,
+    // or the case fails for the display instead of its own reason.
+    if (std::string(c.environment).empty())
+        WindowedOgre::displayTakesConnections(20);
     EXPECT_EQ(folder.run(c.environment), 1) << folder.stderrText();
     const std::string error = folder.stderrText();
     EXPECT_EQ(error.rfind("An exception has occurred!: ", 0), 0u) << error;
