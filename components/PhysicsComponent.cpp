@@ -405,7 +405,7 @@ void PhysicsComponent::createCharacterController(GameObject* object)
     int mask = CharacterCollisionMask;
     if (group == COLLISION_ENEMYSOFT) {
         mask &= ~COLLISION_ENEMYSOFT;
-        crowd_.join(controller, capsule->getRadius(), capsule->getHalfHeight());
+        crowd_.join(controller);
     }
     world_->addCollisionObject(ghost, group, mask);
     world_->addAction(controller);
@@ -530,6 +530,9 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
     queryGrid_.build();
     for (GameObject* object : observers_)
         updateNearestObjects(object);
+    // No object is held past the update: the next one may find it deleted.
+    observers_.clear();
+    queryGrid_.reset(0.0f);
 }
 
 GameObject* PhysicsComponent::rayTestObject(Ogre::Vector3 from, Ogre::Vector3 to, int excluded)

@@ -112,8 +112,8 @@ private:
     // Entries of emptied distance maps, reused by the next rebuilds so a
     // frame allocates no map entries once the crowd has been seen.
     std::vector<NearestObjectsByDistance::node_type> spareNearest_;
-    // The objects with a query ghost and where their ghosts stand, rebuilt
-    // by every update after the step.
+    // The objects with a query ghost and where their ghosts stand, filled
+    // and emptied by every update after the step (the storage stays).
     std::vector<GameObject*> observers_;
     PhysicsQueryGrid queryGrid_;
     // The soft enemies' controllers.

@@ -27,11 +27,16 @@ btVector3 partingDirection(std::size_t a, std::size_t b)
 
 } // namespace
 
-void PhysicsCrowd::join(PhysicsCharacterController* member, float radius, float halfHeight)
+void PhysicsCrowd::join(PhysicsCharacterController* member)
 {
     if (!member || contains(member))
         return;
-    members_.push_back({member, radius, halfHeight});
+    // A capsule's bounds in its own frame: its radius across, its radius
+    // and half height up.
+    btVector3 low, high;
+    member->getGhostObject()->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    const float radius = std::max(high.x(), high.z());
+    members_.push_back({member, radius, high.y() - radius});
 }
 
 void PhysicsCrowd::leave(PhysicsCharacterController* member)
@@ -63,10 +68,9 @@ void PhysicsCrowd::separate()
 
     // Pairs that overlap now or may once the rounds moved them.
     pairs_.clear();
-    const float reach = MaxPush;
     for (std::size_t i = 0; i < count; ++i) {
         const Member& a = members_[i];
-        grid_.forEachWithin(origins_[i], a.radius + widest + reach, [&](GameObject*, int tag, float) {
+        grid_.forEachWithin(origins_[i], a.radius + widest + MaxPush, [&](GameObject*, int tag, float) {
             const std::size_t j = std::size_t(tag);
             const Member& b = members_[j];
             const btVector3 apart = origins_[j] - origins_[i];

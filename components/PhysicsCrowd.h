@@ -33,14 +33,11 @@ public:
     // The longest push a member gets in one step (metres).
     static constexpr float MaxPush = 0.2f;
 
-    // A capsule standing along the up axis: radius, and half the length of
-    // the segment between its two half spheres. Joining twice changes
-    // nothing.
-    void join(PhysicsCharacterController* member, float radius, float halfHeight);
+    // A member's ghost is a capsule standing along the up axis; its size is
+    // read once, here. Joining twice changes nothing.
+    void join(PhysicsCharacterController* member);
     // Leaves the member's push as it is (zero unless a step is under way).
     void leave(PhysicsCharacterController* member);
-    bool contains(const PhysicsCharacterController* member) const;
-    std::size_t size() const { return members_.size(); }
 
     // Gives every member its push for the coming step, from where the
     // members' ghosts stand now.
@@ -51,8 +48,11 @@ private:
     {
         PhysicsCharacterController* controller;
         float radius;
+        // Half the length of the segment between the two half spheres.
         float halfHeight;
     };
+
+    bool contains(const PhysicsCharacterController* member) const;
 
     std::vector<Member> members_;
     // Per member, filled by every separation (storage kept between steps).

@@ -73,7 +73,7 @@ public:
     {
         auto* member = static_cast<PhysicsCharacterController*>(
             add(at, CharacterCollisionMask & ~COLLISION_ENEMYSOFT));
-        crowd.join(member, 0.35f, 0.45f);
+        crowd.join(member);
         return member;
     }
 
