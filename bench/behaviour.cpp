@@ -8,7 +8,7 @@
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 #include "scripting/ScriptManager.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"

@@ -5,7 +5,7 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 
 #include <OgreFrameListener.h>
 

@@ -2,8 +2,8 @@
 // restart, and one frameStarted in the main menu and in a level. Prints
 // medians of repeated runs.
 #include "core/SettingsStore.h"
-#include "core/game/GameLoop.h"
-#include "core/game/GameWiring.h"
+#include "game/GameLoop.h"
+#include "game/GameWiring.h"
 #include "gui/GUIManager.h"
 #include "tests/support/MenuToLevel.h"
 #include "tests/support/WindowedOgre.h"

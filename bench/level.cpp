@@ -4,7 +4,7 @@
 // meshes loaded afresh in every run; then the materials, scene nodes and
 // objects after each of five restarts, which must not grow.
 #include "core/ObjectManager.h"
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 #include "gui/GUIManager.h"
 #include "tests/platform/TestFiles.h"
 #include "tests/support/GameManagers.h"

@@ -2,7 +2,7 @@
 // 1024-byte reads. Prints medians.
 #include "PlatformConfig.h"
 #include "core/Md5Digest.h"
-#include "core/game/Startup.h"
+#include "game/Startup.h"
 
 #include <algorithm>
 #include <chrono>

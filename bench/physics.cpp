@@ -12,7 +12,7 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/TestMeshes.h"
 #include "world/InteractionList.h"

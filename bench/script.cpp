@@ -11,7 +11,7 @@
 #include "core/Log.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 #include "gui/GUIManager.h"
 #include "scripting/ScriptComponent.h"
 #include "scripting/ScriptInterface.h"

@@ -26,7 +26,7 @@ public:
     using ComponentFactory = GameComponent* (*)();
 
     // The components that the default constructor builds, in this order.
-    // The game's wiring (installGameWiring in core/game/GameWiring.h) hands
+    // The game's wiring (installGameWiring in game/GameWiring.h) hands
     // over the nineteen before anything creates the manager; until then the
     // list is empty and a default-constructed manager holds no components.
     static void setStandardComponents(std::vector<ComponentFactory> factories);

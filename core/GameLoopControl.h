@@ -4,7 +4,7 @@
 namespace Wyrmhollow {
 
 // What the components, the high-score client and the scripts may ask of the
-// game loop. The loop (core/game/GameLoop) implements it and publishes itself
+// game loop. The loop (game/GameLoop) implements it and publishes itself
 // for as long as it lives; the folders below the wiring reach it only
 // through get(). States are the GameState values (world/GameStates.h).
 class GameLoopControl

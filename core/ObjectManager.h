@@ -29,7 +29,7 @@ public:
     ObjectManager& operator=(const ObjectManager&) = delete;
 
     // The ways up to the layers above the object model, set by the game's
-    // wiring (installGameWiring in core/game/GameWiring.h): the caller of
+    // wiring (installGameWiring in game/GameWiring.h): the caller of
     // "Create_" scripts and the interaction-list factory. Both must outlive
     // every object they serve; null leaves a seam unset.
     static void setCreateScriptCaller(CreateScriptCaller* caller);

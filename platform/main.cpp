@@ -1,4 +1,4 @@
-#include "core/game/Startup.h"
+#include "game/Startup.h"
 
 // The command line is ignored.
 int main()

@@ -2,7 +2,7 @@
 #include "core/GameObject.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 #include "tests/core/RecordingComponent.h"
 #include "tests/support/HeadlessOgre.h"
 #include "tests/support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include "core/InteractionListFactory.h"
 #include "core/NotificationService.h"
 #include "core/ObjectManager.h"
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 #include "tests/core/DeletionWatch.h"
 #include "tests/core/RecordingComponent.h"
 #include "tests/support/HeadlessOgre.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A whole game on a real window, driven frame by frame with a hand-set clock.
-#include "core/game/GameLoop.h"
+#include "game/GameLoop.h"
 #include "tests/platform/TestFiles.h"
 #include "tests/support/WindowedOgre.h"
 

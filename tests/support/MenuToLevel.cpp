@@ -1,6 +1,6 @@
 #include "tests/support/MenuToLevel.h"
 
-#include "core/game/GameLoop.h"
+#include "game/GameLoop.h"
 #include "world/GameStates.h"
 
 namespace Wyrmhollow::Testing {

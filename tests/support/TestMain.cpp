@@ -1,7 +1,7 @@
 // The entry point of every test program: wires the game as start-up does
 // (the nineteen components, the "Create_" caller, the interaction lists),
 // so tests see the same object model the game runs on.
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/game/OgreApplication.h"
+#include "game/OgreApplication.h"
 
 #include "PlatformConfig.h"
 #include "core/Constants.h"

@@ -1,4 +1,4 @@
-#include "core/game/GameLoop.h"
+#include "game/GameLoop.h"
 
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"

@@ -1,4 +1,4 @@
-#include "core/game/GameWiring.h"
+#include "game/GameWiring.h"
 
 #include "ai/BehaviourComponent.h"
 #include "ai/PathComponent.h"

@@ -1,11 +1,11 @@
-#include "core/game/Startup.h"
+#include "game/Startup.h"
 
 #include "core/Constants.h"
 #include "core/Md5Digest.h"
 #include "core/SettingsStore.h"
-#include "core/game/GameLoop.h"
-#include "core/game/GameWiring.h"
-#include "core/game/OgreApplication.h"
+#include "game/GameLoop.h"
+#include "game/GameWiring.h"
+#include "game/OgreApplication.h"
 #include "platform/ErrorBox.h"
 
 #include <OgreException.h>

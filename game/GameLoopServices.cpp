@@ -5,7 +5,7 @@
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
-#include "core/game/GameLoop.h"
+#include "game/GameLoop.h"
 #include "graphics/PostProcessEffectManager.h"
 #include "scripting/ScriptManager.h"
 #include "world/HighScoreComponent.h"

@@ -4,7 +4,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
-#include "core/game/GameLoop.h"
+#include "game/GameLoop.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageElement.h"
 #include "gui/LiveRankBox.h"
