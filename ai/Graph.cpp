@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace Wyrmhollow {
 
 namespace {
-
-std::pair<const GraphNode*, const GraphNode*> endsKey(const GraphNode* a, const GraphNode* b)
-{
-    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-}
 
 // The link length as the graph measures it: single precision, widened.
 double linkCost(const Ogre::Vector3& a, const Ogre::Vector3& b)
@@ -57,6 +55,22 @@ std::vector<int> sortedByDistance(const std::map<int, GraphNode*>& nodes,
 
 } // namespace
 
+Graph::EdgeKey Graph::edgeKey(const GraphNode* a, const GraphNode* b, double cost)
+{
+    // 0.0 and -0.0 compare equal and must hash alike; costs are lengths.
+    return a < b ? EdgeKey{a, b, cost + 0.0} : EdgeKey{b, a, cost + 0.0};
+}
+
+size_t Graph::EdgeKeyHash::operator()(const EdgeKey& key) const
+{
+    uint64_t costBits = 0;
+    std::memcpy(&costBits, &key.cost, sizeof costBits);
+    uint64_t h = reinterpret_cast<uintptr_t>(key.low);
+    h = h * 0x9e3779b97f4a7c15ull ^ reinterpret_cast<uintptr_t>(key.high);
+    h = h * 0x9e3779b97f4a7c15ull ^ costBits;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
 Graph::~Graph()
 {
     clear();
@@ -85,9 +99,10 @@ void Graph::clear()
     edges_.clear();
     walls_.clear();
     edgeIndex_.clear();
+    edgeIndexValid_ = true;
     mergedNodes_.clear();
     wallGrid_.clear();
-    wallsValid_ = false;
+    linksChanged();
 }
 
 // Aliases come first so that records whose end was merged into another node
@@ -103,7 +118,17 @@ void Graph::copyFrom(const Graph& other)
     aliases_ = other.aliases_;
     for (const Edge& edge : other.edges_)
         addEdge(edge.first->id_, edge.second->id_, edge.passable);
-    wallsValid_ = false;
+    linksChanged();
+}
+
+const GraphSearchIndex& Graph::searchIndex() const
+{
+    if (!searchIndexValid_ || searchIndex_.builtNodes() != nodes_.size() ||
+        searchIndex_.builtAliases() != aliases_.size()) {
+        searchIndex_.build(*this);
+        searchIndexValid_ = true;
+    }
+    return searchIndex_;
 }
 
 GraphNode* Graph::getNode(int id) const
@@ -127,13 +152,13 @@ void Graph::addEdge(int idA, int idB, bool passable)
     const double cost = linkCost(nodeA->position_, nodeB->position_);
     nodeA->addEdge(nodeB, cost);
     nodeB->addEdge(nodeA, cost);
-    wallsValid_ = false;
+    linksChanged();
 
-    std::vector<size_t>& records = edgeIndex_[endsKey(nodeA, nodeB)];
-    for (size_t index : records) {
-        Edge& edge = edges_[index];
-        if (edge.cost != cost)
-            continue;
+    if (!edgeIndexValid_)
+        rebuildEdgeIndex();
+    const auto [record, added] = edgeIndex_.emplace(edgeKey(nodeA, nodeB, cost), edges_.size());
+    if (!added) {
+        Edge& edge = edges_[record->second];
         if (!passable) {
             edge.passable = true;
             edge.first->navigable_ = true;
@@ -141,7 +166,6 @@ void Graph::addEdge(int idA, int idB, bool passable)
         }
         return;
     }
-    records.push_back(edges_.size());
     edges_.push_back(Edge{cost, nodeA, nodeB, passable});
     if (passable) {
         nodeA->navigable_ = true;
@@ -152,8 +176,16 @@ void Graph::addEdge(int idA, int idB, bool passable)
 void Graph::rebuildEdgeIndex()
 {
     edgeIndex_.clear();
+    edgeIndex_.reserve(edges_.size());
     for (size_t i = 0; i < edges_.size(); ++i)
-        edgeIndex_[endsKey(edges_[i].first, edges_[i].second)].push_back(i);
+        edgeIndex_.emplace(edgeKey(edges_[i].first, edges_[i].second, edges_[i].cost), i);
+    edgeIndexValid_ = true;
+}
+
+void Graph::dropEdgeIndex()
+{
+    edgeIndex_.clear();
+    edgeIndexValid_ = false;
 }
 
 void Graph::removeNode(int id)
@@ -171,8 +203,8 @@ void Graph::removeNode(int id)
                  edges_.end());
     delete node;
     nodes_.erase(found);
-    rebuildEdgeIndex();
-    wallsValid_ = false;
+    dropEdgeIndex();
+    linksChanged();
 }
 
 void Graph::updateWalls()
@@ -213,22 +245,15 @@ bool Graph::isSegmentClear(const Ogre::Vector3& from, const Ogre::Vector3& to)
     return isSegmentClear(from, to, wallStart, wallEnd);
 }
 
-// The candidates are taken nearest first from a heap, so a query that finds a
-// visible node early does not sort every node.
+// The candidates come nearest first from the grid of navigable nodes, so a
+// query that finds a visible node early measures only the nodes around it.
 int Graph::findNearestNodeWithLOS(const Ogre::Vector3& point)
 {
-    std::vector<std::pair<double, int>> order = distancesTo(nodes_, point, true);
-    const auto later = [](const std::pair<double, int>& a, const std::pair<double, int>& b) {
-        return b < a;
-    };
-    std::make_heap(order.begin(), order.end(), later);
-    while (!order.empty()) {
-        std::pop_heap(order.begin(), order.end(), later);
-        const int id = order.back().second;
-        order.pop_back();
-        if (isSegmentClear(nodes_.at(id)->position_, point))
-            return id;
-    }
+    int found = 0;
+    if (searchIndex().navigableNodes_.firstByDistance(
+            point, [this, &point](int id) { return isSegmentClear(nodes_.at(id)->position_, point); },
+            found))
+        return found;
     throw std::runtime_error("Graph::findNearestNodeWithLOS: fail");
 }
 
@@ -310,8 +335,8 @@ void Graph::removePassableEdges()
     edges_.erase(std::remove_if(edges_.begin(), edges_.end(),
                                 [](const Edge& edge) { return edge.passable; }),
                  edges_.end());
-    rebuildEdgeIndex();
-    wallsValid_ = false;
+    dropEdgeIndex();
+    linksChanged();
 }
 
 void Graph::mergeCoincidentNodes()
@@ -330,7 +355,7 @@ void Graph::mergeCoincidentNodes()
             nodes_.erase(other);
         }
     }
-    wallsValid_ = false;
+    linksChanged();
 }
 
 std::vector<int> Graph::getNodeIds() const
@@ -363,14 +388,15 @@ void Graph::save(const std::string& path) const
 // neighbour stored by a merged-away id resolves through its alias. The stored
 // costs, ids and navigable flags are not used: every stored link becomes one
 // passable record (a loaded graph has no walls), also one that only a single
-// end lists, as happens when that end's partner was merged away.
+// end lists, as happens when that end's partner was merged away. The links are
+// made in ascending key and neighbour id; everything is looked up in arrays or
+// hash tables, so the time grows with the size of the file.
 void Graph::load(const std::string& data)
 {
     using namespace BinaryFields;
     // Smallest node entry: key (4) + 33 bytes.
     constexpr size_t minimumNodeBytes = 37;
     Graph loaded;
-    std::map<int, std::map<int, double>> links;
     size_t position = 0;
     const int32_t count = readInt32(data, position);
     if (count < 0)
@@ -378,18 +404,37 @@ void Graph::load(const std::string& data)
     if ((data.size() - position) / minimumNodeBytes < static_cast<size_t>(count))
         throw std::runtime_error("node count " + std::to_string(count) +
                                  " runs past the end of data");
+    // Per node in file order: its key, the node and its range of neighbourIds.
+    std::vector<std::pair<int, GraphNode*>> read;
+    read.reserve(static_cast<size_t>(count));
+    std::vector<int> neighbourIds;
+    // Each stored neighbour takes 12 bytes; the rest of an entry 37.
+    neighbourIds.reserve((data.size() - position - static_cast<size_t>(count) * minimumNodeBytes) / 12);
+    std::vector<size_t> firstNeighbour{0};
+    firstNeighbour.reserve(static_cast<size_t>(count) + 1);
+    // Written files list their keys ascending; others are checked by set.
+    bool ascending = true;
+    std::unordered_set<int> seen;
     for (int32_t i = 0; i < count; ++i) {
         const size_t keyPosition = position;
         const int32_t key = readInt32(data, position);
-        if (loaded.nodes_.count(key))
+        if (ascending && !read.empty() && key <= read.back().first) {
+            ascending = false;
+            for (const auto& entry : read)
+                seen.insert(entry.first);
+        }
+        if (!ascending && !seen.insert(key).second)
             throw std::runtime_error("duplicate node key " + std::to_string(key) + " at byte " +
                                      std::to_string(keyPosition));
         size_t used = 0;
-        std::map<int, double> neighbours;
-        GraphNode* node = GraphNode::deserialize(data, position, neighbours, used);
+        GraphNode* node = GraphNode::deserialize(data, position, neighbourIds, used);
         node->id_ = key;
-        loaded.nodes_[key] = node;
-        links[key] = std::move(neighbours);
+        if (ascending)
+            loaded.nodes_.emplace_hint(loaded.nodes_.end(), key, node);
+        else
+            loaded.nodes_.emplace(key, node);
+        read.emplace_back(key, node);
+        firstNeighbour.push_back(neighbourIds.size());
         position += used;
     }
     const int32_t aliasCount = readInt32(data, position);
@@ -405,23 +450,71 @@ void Graph::load(const std::string& data)
     if (position != data.size())
         throw std::runtime_error(std::to_string(data.size() - position) +
                                  " bytes of trailing data");
-    for (const auto& [key, neighbours] : links) {
-        for (const auto& entry : neighbours) {
-            try {
-                loaded.addEdge(key, entry.first, true);
-            } catch (const std::runtime_error&) {
-                throw std::runtime_error("node " + std::to_string(key) + " links to unknown node " +
-                                         std::to_string(entry.first));
-            }
+
+    // The node of a key: from an array when the keys lie close together.
+    std::vector<GraphNode*> byKey;
+    long low = 0;
+    if (!loaded.nodes_.empty()) {
+        low = loaded.nodes_.begin()->first;
+        const long span = static_cast<long>(loaded.nodes_.rbegin()->first) - low + 1;
+        if (span <= 4 * static_cast<long>(read.size()) + 64) {
+            byKey.assign(static_cast<size_t>(span), nullptr);
+            for (const auto& [key, node] : read)
+                byKey[static_cast<size_t>(key - low)] = node;
         }
     }
+    auto nodeOfKey = [&](int key) -> GraphNode* {
+        if (!byKey.empty()) {
+            const long at = static_cast<long>(key) - low;
+            return at >= 0 && at < static_cast<long>(byKey.size()) ? byKey[static_cast<size_t>(at)]
+                                                                   : nullptr;
+        }
+        auto found = loaded.nodes_.find(key);
+        return found == loaded.nodes_.end() ? nullptr : found->second;
+    };
+    auto resolve = [&](int id) -> GraphNode* {
+        if (GraphNode* node = nodeOfKey(id))
+            return node;
+        auto alias = loaded.aliases_.find(id);
+        return alias == loaded.aliases_.end() ? nullptr : nodeOfKey(alias->second);
+    };
+
+    std::vector<size_t> order(read.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (!ascending)
+        std::sort(order.begin(), order.end(),
+                  [&read](size_t a, size_t b) { return read[a].first < read[b].first; });
+    loaded.edges_.reserve(neighbourIds.size() / 2 + 1);
+    for (size_t i : order) {
+        const auto [key, node] = read[i];
+        auto first = neighbourIds.begin() + static_cast<long>(firstNeighbour[i]);
+        auto last = neighbourIds.begin() + static_cast<long>(firstNeighbour[i + 1]);
+        std::sort(first, last);
+        last = std::unique(first, last);
+        for (auto id = first; id != last; ++id) {
+            GraphNode* neighbour = resolve(*id);
+            if (!neighbour)
+                throw std::runtime_error("node " + std::to_string(key) + " links to unknown node " +
+                                         std::to_string(*id));
+            // Within the load a pair is linked exactly when it has its record.
+            const double cost = linkCost(node->position_, neighbour->position_);
+            if (!node->neighbours_.emplace(neighbour, cost).second)
+                continue;
+            neighbour->neighbours_.emplace(node, cost);
+            loaded.edges_.push_back(Edge{cost, node, neighbour, true});
+            node->navigable_ = true;
+            neighbour->navigable_ = true;
+        }
+    }
+
     std::swap(nodes_, loaded.nodes_);
     std::swap(aliases_, loaded.aliases_);
     std::swap(edges_, loaded.edges_);
-    std::swap(edgeIndex_, loaded.edgeIndex_);
     std::swap(mergedNodes_, loaded.mergedNodes_);
+    dropEdgeIndex();
     walls_.clear();
-    wallsValid_ = false;
+    linksChanged();
 }
 
 } // namespace Wyrmhollow

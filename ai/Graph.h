@@ -1,5 +1,6 @@
 #pragma once
 #include "ai/GraphNode.h"
+#include "ai/GraphSearchIndex.h"
 #include "ai/WallGrid.h"
 
 #include <OgreVector.h>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,7 +94,15 @@ public:
     void save(const std::string& path) const;
     void load(const std::string& data);
 
-    void invalidateWalls() { wallsValid_ = false; }
+    // Marks the cached walls and search index stale.
+    void invalidateWalls()
+    {
+        wallsValid_ = false;
+        searchIndexValid_ = false;
+    }
+
+    // The links laid out for searching, rebuilt when stale.
+    const GraphSearchIndex& searchIndex() const;
 
     bool wallsValid_ = false;
     std::vector<const Edge*> walls_;
@@ -104,14 +114,40 @@ private:
     void clear();
     void copyFrom(const Graph& other);
     void rebuildEdgeIndex();
+    void dropEdgeIndex();
+    void linksChanged()
+    {
+        wallsValid_ = false;
+        searchIndexValid_ = false;
+    }
 
-    // Records by unordered pair of ends, in edges_ order (speeds up addEdge).
-    std::map<std::pair<const GraphNode*, const GraphNode*>, std::vector<size_t>> edgeIndex_;
+    // The record of each unordered pair of ends and cost (there is at most
+    // one): speeds up addEdge.
+    struct EdgeKey
+    {
+        const GraphNode* low;
+        const GraphNode* high;
+        double cost;
+        bool operator==(const EdgeKey& other) const
+        {
+            return low == other.low && high == other.high && cost == other.cost;
+        }
+    };
+    struct EdgeKeyHash
+    {
+        size_t operator()(const EdgeKey& key) const;
+    };
+    static EdgeKey edgeKey(const GraphNode* a, const GraphNode* b, double cost);
+    // Made on first use after a load or a removal, not by them.
+    std::unordered_map<EdgeKey, size_t, EdgeKeyHash> edgeIndex_;
+    bool edgeIndexValid_ = true;
     // The walls_ by place, rebuilt with them; and a scratch list for queries.
     WallGrid wallGrid_;
     std::vector<int> nearbyWalls_;
     // Nodes merged into others: no longer in nodes_, still owned here.
     std::vector<std::unique_ptr<GraphNode>> mergedNodes_;
+    mutable GraphSearchIndex searchIndex_;
+    mutable bool searchIndexValid_ = false;
 };
 
 } // namespace Wyrmhollow

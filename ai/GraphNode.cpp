@@ -34,7 +34,7 @@ void GraphNode::serialize(std::ostream& out) const
 }
 
 GraphNode* GraphNode::deserialize(const std::string& data, size_t position,
-                                  std::map<int, double>& neighbours, size_t& used)
+                                  std::vector<int>& neighbours, size_t& used)
 {
     using namespace BinaryFields;
     const size_t start = position;
@@ -56,17 +56,15 @@ GraphNode* GraphNode::deserialize(const std::string& data, size_t position,
     if ((data.size() - position) / 12 < static_cast<size_t>(count))
         throw std::runtime_error("neighbour count " + std::to_string(count) +
                                  " runs past the end of data at byte " + std::to_string(countPosition));
-    std::map<int, double> read;
+    neighbours.reserve(neighbours.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t neighbour = readInt32(data, position);
-        read[neighbour] = readFloat64(data, position);
+        neighbours.push_back(readInt32(data, position));
+        readFloat64(data, position);
     }
     auto* node = new GraphNode(point);
     node->wayPoint_ = wayPoint;
     node->navigable_ = navigable != 0;
     node->id_ = id;
-    for (const auto& [neighbour, cost] : read)
-        neighbours[neighbour] = cost;
     used = position - start;
     return node;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace Wyrmhollow {
 
@@ -24,13 +25,14 @@ public:
     // little-endian with fixed field widths.
     void serialize(std::ostream& out) const;
 
-    // Reads one node entry (after the key) from data[position, size). Every
-    // neighbour (id -> cost) goes into the given map, a repeated id keeping the
-    // last cost. Returns the new node and sets used to the bytes read.
-    // Throws std::runtime_error when the entry runs past the end of the data,
-    // has a negative neighbour count or a non-finite number.
+    // Reads one node entry (after the key) from data[position, size). The
+    // neighbour ids are appended to the given list in the order stored (the
+    // stored costs are checked but not kept). Returns the new node and sets
+    // used to the bytes read. Throws std::runtime_error when the entry runs
+    // past the end of the data, has a negative neighbour count or a
+    // non-finite number.
     static GraphNode* deserialize(const std::string& data, size_t position,
-                                  std::map<int, double>& neighbours, size_t& used);
+                                  std::vector<int>& neighbours, size_t& used);
 
     Ogre::Vector3 position_;
     Ogre::Vector3 wayPoint_;

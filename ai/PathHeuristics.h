@@ -10,15 +10,20 @@ namespace Wyrmhollow {
 // Straight-line distance between the two positions (single precision).
 struct Vector3EuclidDistanceHeuristic
 {
+    double operator()(const Ogre::Vector3& a, const Ogre::Vector3& b) const
+    {
+        return static_cast<double>(a.distance(b));
+    }
     double operator()(const GraphNode& a, const GraphNode& b) const
     {
-        return static_cast<double>(a.position_.distance(b.position_));
+        return (*this)(a.position_, b.position_);
     }
 };
 
 // No estimate: the search becomes Dijkstra's.
 struct Vector3ZeroHeuristic
 {
+    double operator()(const Ogre::Vector3&, const Ogre::Vector3&) const { return 0.0; }
     double operator()(const GraphNode&, const GraphNode&) const { return 0.0; }
 };
 

@@ -6,7 +6,11 @@ namespace Wyrmhollow {
 
 void logPathMessage(const std::string& text)
 {
-    writeProgramLog("Path: " + text);
+    // One buffer per thread, so that a line costs no allocation once it grew.
+    thread_local std::string line;
+    line.assign("Path: ");
+    line += text;
+    writeProgramLog(line);
 }
 
 } // namespace Wyrmhollow

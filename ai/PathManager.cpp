@@ -140,12 +140,18 @@ Ogre::Vector3 PathManager::smoothCorner(const Ogre::Vector3& p0, const Ogre::Vec
         incoming[k] = p0 + (p1 - p0) / 10.0f * static_cast<float>(k);
         outgoing[k] = p1 + (p2 - p1) / 10.0f * static_cast<float>(k);
     }
+    // Whether p2 sees each incoming point does not depend on the outgoing
+    // point: each is tested once, when first needed.
+    enum Sight : char { Untested, Visible, Hidden };
+    Sight fromNext[10] = {};
     Ogre::Vector3 crossing;
     for (int b = 9; b >= 0; --b) {
         if (!sees(p0, outgoing[b]))
             continue;
         for (int a = 0; a < 10; ++a) {
-            if (!sees(p2, incoming[a]))
+            if (fromNext[a] == Untested)
+                fromNext[a] = sees(p2, incoming[a]) ? Visible : Hidden;
+            if (fromNext[a] == Hidden)
                 continue;
             if (intersectSegments(p0, outgoing[b], p2, incoming[a], crossing, true))
                 return crossing;

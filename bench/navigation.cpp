@@ -8,11 +8,15 @@
 
 #include <OgreLogManager.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -149,7 +153,7 @@ void compareAStar(const char* name, Graph& graph, std::mt19937& random, CycleCou
     std::uniform_int_distribution<size_t> pick(0, navigable.size() - 1);
     std::vector<double> ours, theirs;
     double ourExpansions = 0, theirExpansions = 0;
-    int found = 0;
+    int found = 0, countsDiffer = 0, pathsDiffer = 0, lengthsDiffer = 0;
     const int queries = 300;
     std::vector<Vertex> predecessors(ids.size());
     std::vector<double> distances(ids.size());
@@ -180,14 +184,39 @@ void compareAStar(const char* name, Graph& graph, std::mt19937& random, CycleCou
         }
         theirs.push_back(microseconds(start));
         theirExpansions += static_cast<double>(expanded);
+
+        // Boost's search also runs from `to`, so its predecessors lead from
+        // `from` to `to` in walking order.
+        std::vector<int> theirPath{from};
+        for (Vertex v = index[from]; v != index[to] && theirPath.size() <= ids.size();) {
+            v = predecessors[v];
+            theirPath.push_back(ids[v]);
+        }
+        countsDiffer += expanded != counter.last;
+        double length = 0;
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            length += graph.getNode(path[i])->neighbours_.at(graph.getNode(path[i + 1]));
+        if (theirPath != path) {
+            ++pathsDiffer;
+            lengthsDiffer += std::abs(length - distances[index[from]]) > 1e-9;
+        }
     }
+    const double ourMedian = percentile(ours, 0.5), theirMedian = percentile(theirs, 0.5);
     std::printf("%s: %zu nodes, %zu records, %d of %d queries connected\n", name, ids.size(),
                 graph.edges_.size(), found, queries);
-    std::printf("  A* ours  : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n",
-                percentile(ours, 0.5), percentile(ours, 0.95), ourExpansions / std::max(found, 1));
+    std::printf("  A* ours  : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n", ourMedian,
+                percentile(ours, 0.95), ourExpansions / std::max(found, 1));
     std::printf("  A* Boost : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n",
-                percentile(theirs, 0.5), percentile(theirs, 0.95),
-                theirExpansions / std::max(found, 1));
+                theirMedian, percentile(theirs, 0.95), theirExpansions / std::max(found, 1));
+    // Both searches pop the smallest f first but settle equal f differently
+    // (ours by the open heap's own order, Boost's by its four-ary heap with
+    // decrease-key), so among paths of equal length they may find different
+    // ones and stop after a different number of expansions.
+    std::printf("  A* ours / Boost: %.2f; total expansions ours %.0f, Boost %.0f; queries with "
+                "another expansion count %d, another path of equal length %d, a path of other "
+                "length %d\n",
+                ourMedian / theirMedian, ourExpansions, theirExpansions, countsDiffer,
+                pathsDiffer - lengthsDiffer, lengthsDiffer);
 }
 
 void pathQueries(Graph& graph, std::mt19937& random)
@@ -195,17 +224,45 @@ void pathQueries(Graph& graph, std::mt19937& random)
     PathManager& manager = PathManager::getSingleton();
     manager.setUsePathManager(true);
     manager.getGraph() = graph;
+    Graph& copy = manager.getGraph();
     std::uniform_real_distribution<float> where(0, 70);
     PathContainer container(nullptr);
-    std::vector<double> times;
+    std::vector<double> times, nearest, search, prune, smooth;
     for (int q = 0; q < 300; ++q) {
         const Ogre::Vector3 from(where(random), 0, where(random)), to(where(random), 0, where(random));
-        const auto start = Clock::now();
+        auto start = Clock::now();
         manager.findPath(from, to, &container, 2);
         times.push_back(microseconds(start));
+
+        // The same query again, step by step, for where the time goes.
+        start = Clock::now();
+        int fromId = 0, toId = 0;
+        try {
+            fromId = copy.findNearestNodeWithLOS(from);
+            toId = copy.findNearestNodeWithLOS(to);
+        } catch (const std::exception&) {
+            continue; // no visible node: findPath failed too
+        }
+        nearest.push_back(microseconds(start));
+        start = Clock::now();
+        const std::vector<int> ids =
+            AStarSearch<Vector3EuclidDistanceHeuristic>(copy).search(fromId, toId);
+        std::vector<Ogre::Vector3> points = manager.buildWayPoints(ids, from, to);
+        search.push_back(microseconds(start));
+        start = Clock::now();
+        manager.prunePath(points);
+        prune.push_back(microseconds(start));
+        start = Clock::now();
+        manager.smoothPath(points, -1);
+        smooth.push_back(microseconds(start));
     }
     std::printf("  findPath (pruned and smoothed): p50 %8.1f us  p95 %8.1f us\n",
                 percentile(times, 0.5), percentile(times, 0.95));
+    std::printf("    of which (p50 / p95 us): nearest visible nodes %.1f / %.1f, search %.1f / %.1f, "
+                "pruning %.1f / %.1f, smoothing %.1f / %.1f\n",
+                percentile(nearest, 0.5), percentile(nearest, 0.95), percentile(search, 0.5),
+                percentile(search, 0.95), percentile(prune, 0.5), percentile(prune, 0.95),
+                percentile(smooth, 0.5), percentile(smooth, 0.95));
 
     const auto start = Clock::now();
     long clear = 0;
@@ -218,9 +275,22 @@ void pathQueries(Graph& graph, std::mt19937& random)
                 manager.getGraph().walls_.size(), clear);
 }
 
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The first load of each size runs on memory fresh from the system, whose
+// first touch (page faults) costs more than the reading on a busy virtual
+// machine; the median is over five more loads on memory the process keeps.
 void loadTimes(std::mt19937& random)
 {
     Wyrmhollow::Testing::TempFolder folder;
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    std::vector<double> medians;
     for (int side : {41, 58, 82}) {
         Graph graph;
         buildGrid(graph, side, 0, random);
@@ -229,15 +299,26 @@ void loadTimes(std::mt19937& random)
         std::ifstream in(file, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(in)), {});
         std::vector<double> times;
-        for (int r = 0; r < 5; ++r) {
+        double first = 0;
+        long firstFaults = 0, laterFaults = 0;
+        for (int r = 0; r < 6; ++r) {
             Graph loaded;
+            const long faults = pageFaults();
             const auto start = Clock::now();
             loaded.load(data);
-            times.push_back(microseconds(start) / 1000);
+            const double ms = microseconds(start) / 1000;
+            (r == 0 ? firstFaults : laterFaults) += pageFaults() - faults;
+            if (r == 0)
+                first = ms;
+            else
+                times.push_back(ms);
         }
-        std::printf("  load: %6zu links  %8.1f ms (median of 5)\n", graph.edges_.size(),
-                    percentile(times, 0.5));
+        medians.push_back(percentile(times, 0.5));
+        std::printf("  load: %6zu links  %8.2f ms (median of 5, %ld page faults)  first load "
+                    "%8.2f ms (%ld page faults)\n",
+                    graph.edges_.size(), medians.back(), laterFaults, first, firstFaults);
     }
+    std::printf("  load: largest / middle graph %.2f\n", medians[2] / medians[1]);
 }
 
 void generationTimes()

@@ -265,6 +265,112 @@ TEST(GraphTest, NearestVisibleNodeSkipsNodesBehindWalls)
     EXPECT_EQ(negative.nextFreeId(), 1);
 }
 
+// The nearest visible navigable node by the full distance order; false when
+// none sees the point.
+bool nearestVisibleByFullOrder(Graph& graph, const Ogre::Vector3& point, int& found)
+{
+    for (int id : graph.getNavigableNodesByDistance(point))
+        if (graph.isSegmentClear(graph.getNode(id)->position_, point)) {
+            found = id;
+            return true;
+        }
+    return false;
+}
+
+TEST(GraphTest, NearestVisibleNodeFollowsTheFullDistanceOrder)
+{
+    struct Layout
+    {
+        const char* name;
+        int nodes;
+        int side; // nodes on an integer lattice this wide (many equal distances); 0: scattered
+        float spread;
+        int firstId;
+        int idStep;
+    };
+    const Layout layouts[] = {
+        {"scattered", 300, 0, 50, 0, 1},
+        {"lattice", 400, 20, 20, 0, 1},
+        {"lattice, ids descending by place", 400, 20, 20, 5000, -3},
+        {"sparse negative ids", 150, 0, 1000, -900000, 12345},
+        {"one row", 40, 40, 40, 0, 1},
+        {"two nodes at one place", 2, 1, 0, 0, 1},
+    };
+    std::mt19937 random(77);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        Graph graph;
+        std::uniform_real_distribution<float> place(0, layout.spread);
+        std::vector<int> ids;
+        for (int i = 0; i < layout.nodes; ++i) {
+            Ogre::Vector3 at;
+            if (layout.side > 0) {
+                at = xz(static_cast<float>(i % layout.side), static_cast<float>(i / layout.side));
+                if (layout.spread == 0)
+                    at = xz(3, 3);
+            } else {
+                at = xz(place(random), place(random), place(random) / 20);
+            }
+            ids.push_back(addNodeAt(graph, layout.firstId + i * layout.idStep, at));
+        }
+        // Every fourth node stays off the links; a few walls between the rest.
+        std::uniform_int_distribution<size_t> pick(0, ids.size() - 1);
+        for (size_t i = 0; i + 1 < ids.size(); ++i)
+            if (i % 4 != 3 && (i + 1) % 4 != 3)
+                graph.addEdge(ids[i], ids[i + 1], true);
+        if (ids.size() == 2)
+            graph.addEdge(ids[0], ids[1], true);
+        for (int w = 0; w < layout.nodes / 10; ++w) {
+            const int a = addNodeAt(graph, 2000000 + 2 * w, xz(place(random), place(random)));
+            const int b = addNodeAt(graph, 2000001 + 2 * w,
+                                    graph.getNode(a)->position_ + xz(w % 2 ? 3.0f : 0, w % 2 ? 0 : 3.0f));
+            graph.addEdge(a, b, false);
+        }
+        const float far = layout.spread * 40 + 100;
+        std::vector<Ogre::Vector3> points{xz(-far, 0.5f), xz(far, 0.5f), xz(0.5f, -far),
+                                          xz(0.5f, far), xz(-far, -far), xz(far, far, 7)};
+        for (int q = 0; q < 150; ++q) {
+            if (layout.side > 0) // cell centres and halves: ties between nodes
+                points.push_back(xz(static_cast<float>(pick(random) % 40) / 2.0f - 5,
+                                    static_cast<float>(pick(random) % 40) / 2.0f - 5));
+            else
+                points.push_back(xz(place(random) * 1.2f - layout.spread * 0.1f,
+                                    place(random) * 1.2f - layout.spread * 0.1f));
+        }
+        for (const Ogre::Vector3& point : points) {
+            int expected = 0;
+            if (!nearestVisibleByFullOrder(graph, point, expected)) {
+                EXPECT_THROW(graph.findNearestNodeWithLOS(point), std::runtime_error)
+                    << point.x << ", " << point.z;
+                continue;
+            }
+            EXPECT_EQ(graph.findNearestNodeWithLOS(point), expected) << point.x << ", " << point.z;
+        }
+    }
+}
+
+TEST(GraphTest, NearestVisibleNodeFollowsChangesToTheGraph)
+{
+    Graph graph;
+    fillGraph(graph, {{0, 0}, {1, 0}, {5, 0}, {6, 0}}, {{0, 1, true}});
+    EXPECT_EQ(graph.findNearestNodeWithLOS(xz(5.5f, 0)), 1); // 2 and 3 are not navigable
+    graph.addEdge(2, 3, true);
+    EXPECT_EQ(graph.findNearestNodeWithLOS(xz(5.4f, 0)), 2);
+    graph.removeNode(2);
+    EXPECT_EQ(graph.findNearestNodeWithLOS(xz(5.4f, 0)), 3);
+    // A node placed by hand counts once the caller invalidates.
+    addNodeAt(graph, 9, xz(5.5f, 0));
+    graph.addEdge(9, 3, true);
+    EXPECT_EQ(graph.findNearestNodeWithLOS(xz(5.4f, 0)), 9);
+
+    Graph other;
+    fillGraph(other, {{100, 0}, {101, 0}}, {{0, 1, true}});
+    graph = other;
+    EXPECT_EQ(graph.findNearestNodeWithLOS(xz(5.4f, 0)), 0);
+    graph.load(std::string(8, '\0')); // no nodes, no aliases
+    EXPECT_THROW(graph.findNearestNodeWithLOS(xz(5.4f, 0)), std::runtime_error);
+}
+
 TEST(GraphTest, CheckSegmentCrossingsTellsWallsFromPassableRecords)
 {
     Graph graph;
