@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -275,6 +276,15 @@ void pathQueries(Graph& graph, std::mt19937& random)
                 manager.getGraph().walls_.size(), clear);
 }
 
+// Processor time of this thread: what a load costs without the waits of a
+// busy machine.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 long pageFaults()
 {
     rusage usage{};
@@ -290,7 +300,7 @@ void loadTimes(std::mt19937& random)
     Wyrmhollow::Testing::TempFolder folder;
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    std::vector<double> medians;
+    std::vector<double> medians, cpuMedians;
     for (int side : {41, 58, 82}) {
         Graph graph;
         buildGrid(graph, side, 0, random);
@@ -298,27 +308,34 @@ void loadTimes(std::mt19937& random)
         graph.save(file);
         std::ifstream in(file, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(in)), {});
-        std::vector<double> times;
+        std::vector<double> times, cpuTimes;
         double first = 0;
         long firstFaults = 0, laterFaults = 0;
         for (int r = 0; r < 6; ++r) {
             Graph loaded;
             const long faults = pageFaults();
+            const double cpuStart = threadMilliseconds();
             const auto start = Clock::now();
             loaded.load(data);
             const double ms = microseconds(start) / 1000;
+            const double cpu = threadMilliseconds() - cpuStart;
             (r == 0 ? firstFaults : laterFaults) += pageFaults() - faults;
             if (r == 0)
                 first = ms;
-            else
+            else {
                 times.push_back(ms);
+                cpuTimes.push_back(cpu);
+            }
         }
         medians.push_back(percentile(times, 0.5));
-        std::printf("  load: %6zu links  %8.2f ms (median of 5, %ld page faults)  first load "
-                    "%8.2f ms (%ld page faults)\n",
-                    graph.edges_.size(), medians.back(), laterFaults, first, firstFaults);
+        cpuMedians.push_back(percentile(cpuTimes, 0.5));
+        std::printf("  load: %6zu links  %8.2f ms, processor %8.2f ms (medians of 5, %ld page "
+                    "faults)  first load %8.2f ms (%ld page faults)\n",
+                    graph.edges_.size(), medians.back(), cpuMedians.back(), laterFaults, first,
+                    firstFaults);
     }
-    std::printf("  load: largest / middle graph %.2f\n", medians[2] / medians[1]);
+    std::printf("  load: largest / middle graph %.2f, in processor time %.2f\n",
+                medians[2] / medians[1], cpuMedians[2] / cpuMedians[1]);
 }
 
 void generationTimes()
