@@ -34,14 +34,14 @@ protected:
         return lines;
     }
 
-    // The lines of the file from the first one equal to `first` on.
-    std::vector<std::string> fileLinesFrom(const std::string& first)
+    // The `count` lines of the file from the first one equal to `first` on
+    // (fewer when the file ends before).
+    std::vector<std::string> fileLinesFrom(const std::string& first, std::size_t count)
     {
         const std::vector<std::string> lines = fileLines();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i] == first)
-                return std::vector<std::string>(lines.begin() + long(i), lines.end());
-        return {};
+        const auto start = std::find(lines.begin(), lines.end(), first);
+        const std::size_t left = std::size_t(lines.end() - start);
+        return std::vector<std::string>(start, start + long(std::min(count, left)));
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(ProgramLogFile, EveryLineReachesTheFileInOrderByTheEndOfTheFrame)
     log("frame line 2");
     writeProgramLog("frame line 3");
     game_.frame();
-    EXPECT_EQ(fileLinesFrom("frame line 1"), (Lines{"frame line 1", "LUA: frame line 2", "frame line 3"}));
+    EXPECT_EQ(fileLinesFrom("frame line 1", 3), (Lines{"frame line 1", "LUA: frame line 2", "frame line 3"}));
 }
 
 // An error may be the last thing the game writes before it dies: the error
@@ -70,7 +70,7 @@ TEST_F(ProgramLogFile, AnErrorLineIsOnDiskWithEverythingBeforeItWithoutWaitingFo
     game_.frame();
     writeProgramLog("before the error");
     log("ERROR: Script run-time error in Hook, reason: boom");
-    EXPECT_EQ(fileLinesFrom("before the error"),
+    EXPECT_EQ(fileLinesFrom("before the error", 2),
               (Lines{"before the error", "LUA: ERROR: Script run-time error in Hook, reason: boom"}));
 }
 
@@ -86,7 +86,8 @@ TEST_F(ProgramLogFile, NothingOfTheLogIsEchoedToTheTerminal)
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out.find("for the file only"), std::string::npos) << out;
     EXPECT_EQ(err.find("for the file only"), std::string::npos) << err;
-    EXPECT_EQ(fileLinesFrom("a line for the file only").size(), 2u);
+    EXPECT_EQ(fileLinesFrom("a line for the file only", 2),
+              (Lines{"a line for the file only", "ERROR: an error for the file only"}));
 }
 
 // The file is complete once the game loop is gone, whatever the last frame left.
