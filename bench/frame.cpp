@@ -8,12 +8,17 @@
 // time of the thread, so the other programs of a shared machine count
 // little): the GUI update, every component's update in the manager's
 // order, the deferred deletions, the world update and the HUD, each with
-// its median and 95th percentile over the measured frames. With "--render"
+// its median and 95th percentile over the measured frames, and the write of
+// the frame's lines of the program log. The program log is made by the game
+// loop as the game makes it, a file in the working folder, with nothing held
+// in memory for the benchmark. "--ogre-log" makes it instead as Ogre would
+// by itself (every line written and flushed on its own, and echoed to the
+// standard output as Ogre's debugger output), for comparison. With "--render"
 // it renders the level at 1280x720 instead and prints the wall time of a
 // rendered frame, with and without the simulation in it.
 //
 // "--settle N" and "--frames N" set the frames run before and during the
-// measurement (600 each by default).
+// measurement (600 each by default), "--zombies N" the crowd (200).
 //
 // Needs an X display with a 24-bit screen of at least 1280x720 (Xvfb).
 #include "components/PhysicsCharacterController.h"
@@ -21,6 +26,7 @@
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
+#include "core/Log.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
 #include "game/GameLoop.h"
@@ -34,6 +40,7 @@
 #include "world/WorldManager.h"
 
 #include <OgreFrameListener.h>
+#include <OgreLogManager.h>
 #include <OgreRoot.h>
 
 #include <algorithm>
@@ -53,7 +60,7 @@ using Wyrmhollow::Testing::playFromMenuToLevel;
 
 namespace {
 
-const int Zombies = 200;
+int Zombies = 200;
 // Frames before the measured ones: ten seconds of play bring the crowd
 // from its spawn ring (15 to 45 m out) round the hero. "--settle N" and
 // "--frames N" change the counts (fewer for a profiler).
@@ -203,7 +210,7 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
     const Ogre::FrameEvent event = frameEvent();
 
     std::vector<std::vector<double>> componentMs(components.getComponents().size());
-    std::vector<double> wholeMs, componentsMs, deletionsMs, worldMs, hudMs;
+    std::vector<double> wholeMs, componentsMs, deletionsMs, worldMs, hudMs, logMs;
     for (int frame = 0; frame < SettlingFrames + MeasuredFrames; ++frame) {
         moveHero(hero, centre, frame);
         // The order of the game loop's running state.
@@ -218,6 +225,8 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
         const double t4 = threadMs();
         LogDisplayManager::getSingleton()->update();
         const double t5 = threadMs();
+        loop.flushProgramLog();
+        const double t6 = threadMs();
         if (frame < SettlingFrames)
             continue;
         if (frame == SettlingFrames) {
@@ -226,11 +235,12 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
                         zombiesNear(hero, zombies, 30.0f));
             std::fflush(stdout); // a profiler waiting for this line starts now
         }
-        wholeMs.push_back(t5 - t0);
+        wholeMs.push_back(t6 - t0);
         componentsMs.push_back(t2 - t1);
         deletionsMs.push_back(t3 - t2);
         worldMs.push_back(t4 - t3);
         hudMs.push_back((t1 - t0) + (t5 - t4));
+        logMs.push_back(t6 - t5);
         for (std::size_t i = 0; i < componentMs.size(); ++i)
             componentMs[i].push_back(times.frame()[i]);
     }
@@ -254,6 +264,7 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
     printRow("  deferred deletions", deletionsMs);
     printRow("  world update", worldMs);
     printRow("  GUI and HUD", hudMs);
+    printRow("  program log file", logMs);
     printRow("frameStarted (loop)", loopMs);
     long atRest = 0;
     for (int id : zombies)
@@ -303,7 +314,7 @@ int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const 
 
 int main(int argc, char** argv)
 {
-    bool rendering = false;
+    bool rendering = false, ogreLog = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--render") == 0)
             rendering = true;
@@ -311,9 +322,16 @@ int main(int argc, char** argv)
             MeasuredFrames = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--settle") == 0 && i + 1 < argc)
             SettlingFrames = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--zombies") == 0 && i + 1 < argc)
+            Zombies = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--ogre-log") == 0)
+            ogreLog = true;
     }
     installGameWiring();
-    Testing::WindowedOgre ogre(1280, 720);
+    Testing::WindowedOgre ogre(1280, 720, Testing::TestLogs::ProgramLog::LeftToTheGame);
+    // Made before the loop, the loop finds this log and leaves it as it is.
+    if (ogreLog)
+        Ogre::LogManager::getSingleton().createLog(ProgramLogName, false, true, false);
     ogre.addCoreMedia();
     SettingsStore::getSingleton().load("settings.xml");
     GameLoop& loop = GameLoop::getSingleton();

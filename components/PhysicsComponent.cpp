@@ -598,35 +598,56 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
         }
     }
 
+    // Found in the grid's order, which decides ties and the order of the
+    // announcements; then sorted by type and distance, so that each
+    // distance map is filled from its nearest entry on and every entry
+    // goes in at the end (no search down the tree).
     auto* ghost = observer->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
     const btVector3 origin = ghost->getWorldTransform().getOrigin();
     const float radius = observer->getAttribute<float>(AttrQueryRadius);
+    candidates_.clear();
     queryGrid_.forEachWithin(origin, radius, [&](GameObject* found, int type, float distance) {
         if (distance == 0.0f || !table)
             return;
         if (type == UnknownType)
             type = found->getAttribute<int>(AttrObjectType);
-        NearestObjectsByDistance*& byDistance = (*table)[type];
-        if (!byDistance)
-            byDistance = new NearestObjectsByDistance();
-        if (spareNearest_.empty()) {
-            byDistance->emplace(distance, found);
-        } else {
-            NearestObjectsByDistance::node_type entry = std::move(spareNearest_.back());
-            spareNearest_.pop_back();
-            entry.key() = distance;
-            entry.mapped() = found;
-            // A distance taken already keeps the first object found.
-            auto inserted = byDistance->insert(std::move(entry));
-            if (!inserted.inserted)
-                spareNearest_.push_back(std::move(inserted.node));
-        }
+        candidates_.push_back({type, distance, int(candidates_.size()), found});
         foundNearest_.push_back(found->getID());
         if (!std::binary_search(previous.begin(), previous.end(), found->getID())) {
             InteractionList* list = observer->getAttribute<InteractionList*>(AttrInteractionList);
             list->add(new Interaction(found, observer, "ObjectEnteredQueryRadius"));
         }
     });
+    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.type != b.type)
+            return a.type < b.type;
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.order < b.order;
+    });
+    NearestObjectsByDistance* byDistance = nullptr;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const Candidate& candidate = candidates_[i];
+        const bool sameType = i > 0 && candidates_[i - 1].type == candidate.type;
+        if (!sameType) {
+            NearestObjectsByDistance*& ofType = (*table)[candidate.type];
+            if (!ofType)
+                ofType = new NearestObjectsByDistance();
+            byDistance = ofType;
+        } else if (candidates_[i - 1].distance == candidate.distance) {
+            continue; // a distance taken already keeps the first object found
+        }
+        if (spareNearest_.empty()) {
+            byDistance->emplace_hint(byDistance->end(), candidate.distance, candidate.object);
+        } else {
+            NearestObjectsByDistance::node_type entry = std::move(spareNearest_.back());
+            spareNearest_.pop_back();
+            entry.key() = candidate.distance;
+            entry.mapped() = candidate.object;
+            byDistance->insert(byDistance->end(), std::move(entry));
+        }
+    }
+    candidates_.clear();
     std::sort(foundNearest_.begin(), foundNearest_.end());
     previous.swap(foundNearest_);
 }

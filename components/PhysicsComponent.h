@@ -112,6 +112,15 @@ private:
     // Entries of emptied distance maps, reused by the next rebuilds so a
     // frame allocates no map entries once the crowd has been seen.
     std::vector<NearestObjectsByDistance::node_type> spareNearest_;
+    // What the rebuild under way found, in the order found (storage kept).
+    struct Candidate
+    {
+        int type;
+        float distance;
+        int order;
+        GameObject* object;
+    };
+    std::vector<Candidate> candidates_;
     // The objects with a query ghost and where their ghosts stand, filled
     // and emptied by every update after the step (the storage stays).
     std::vector<GameObject*> observers_;

@@ -19,6 +19,12 @@ BufferedLogFile::~BufferedLogFile()
 
 void BufferedLogFile::flush()
 {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    writePending();
+}
+
+void BufferedLogFile::writePending()
+{
     if (pending_.empty())
         return;
     file_ << pending_;
@@ -32,17 +38,21 @@ void BufferedLogFile::messageLogged(const std::string& message, Ogre::LogMessage
     if (skipThisMessage)
         return;
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[16];
-    std::snprintf(stamp, sizeof(stamp), "%02d:%02d:%02d: ", local.tm_hour, local.tm_min,
-                  local.tm_sec);
-    pending_ += stamp;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // A busy frame writes hundreds of lines within one second.
+    if (now != stampTime_) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::snprintf(stamp_, sizeof(stamp_), "%02d:%02d:%02d: ", local.tm_hour, local.tm_min,
+                      local.tm_sec);
+        stampTime_ = now;
+    }
+    pending_ += stamp_;
     pending_ += message;
     pending_ += '\n';
     // An error may be the last thing before a crash.
     if (message.find("ERROR") != std::string::npos)
-        flush();
+        writePending();
 }
 
 } // namespace Wyrmhollow

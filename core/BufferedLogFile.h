@@ -1,7 +1,10 @@
 #pragma once
 #include <OgreLog.h>
 
+#include <ctime>
+
 #include <fstream>
+#include <mutex>
 #include <string>
 
 namespace Wyrmhollow {
@@ -11,7 +14,8 @@ namespace Wyrmhollow {
 // is written at once, with everything before it) or until this goes away.
 // The file is made anew; each line reads "HH:MM:SS: <message>", as Ogre
 // writes its own log files. The log itself should be created without file
-// output (suppressFileOutput), or every line would be written twice.
+// output (suppressFileOutput), or every line would be written twice. Lines
+// may come from any thread.
 class BufferedLogFile : public Ogre::LogListener
 {
 public:
@@ -27,9 +31,15 @@ public:
                        const std::string& logName, bool& skipThisMessage) override;
 
 private:
+    void writePending();
+
     Ogre::Log* log_;
+    std::mutex mutex_;
     std::ofstream file_;
     std::string pending_;
+    // The time stamp of the last line and the second it was made for.
+    std::time_t stampTime_ = -1;
+    char stamp_[16] = {};
 };
 
 } // namespace Wyrmhollow

@@ -1,6 +1,7 @@
 #include "game/GameLoop.h"
 
 #include "core/Attribute.h"
+#include "core/BufferedLogFile.h"
 #include "core/ComponentManager.h"
 #include "core/GameComponent.h"
 #include "core/GameObject.h"
@@ -50,17 +51,25 @@ namespace Wyrmhollow {
 
 namespace {
 
-// Creates "Wyrmhollow.log" unless it exists (a test harness may have made it).
-void createProgramLog()
+// Creates "Wyrmhollow.log" unless it exists (a test harness may have made
+// it), and then gives it its file. A busy frame writes hundreds of lines:
+// they wait in memory for the end of the frame (or for a line holding
+// "ERROR", which goes to disk at once with everything before it) instead of
+// each being written and flushed on its own. Ogre's debugger output would
+// echo every line to the terminal the game was started from: it stays off.
+std::unique_ptr<BufferedLogFile> createProgramLog()
 {
     Ogre::LogManager& logs = Ogre::LogManager::getSingleton();
+    std::unique_ptr<BufferedLogFile> file;
     Ogre::Log* programLog = nullptr;
     try {
         programLog = logs.getLog(ProgramLogName);
     } catch (const Ogre::Exception&) {
-        programLog = logs.createLog(ProgramLogName, false, true, false);
+        programLog = logs.createLog(ProgramLogName, false, false, true);
+        file = std::make_unique<BufferedLogFile>(programLog, ProgramLogName);
     }
     programLog->logMessage("Log created");
+    return file;
 }
 
 // The states that move the game objects update their components and then
@@ -111,7 +120,7 @@ GameLoop::GameLoop()
 {
     auto timer = std::make_shared<Ogre::Timer>();
     clock_ = [timer] { return static_cast<std::uint64_t>(timer->getMilliseconds()); };
-    createProgramLog();
+    programLogFile_ = createProgramLog();
     WindowEvents::addListener(window_, this);
     instance_ = this;
     publish(this);
@@ -168,6 +177,13 @@ void GameLoop::destroyPreviousGame()
 
 void GameLoop::init()
 {
+    // A start that fails leaves the loop to the end of the process: what it
+    // logged goes to the file now, whichever way init ends.
+    struct FlushAtEnd
+    {
+        GameLoop& loop;
+        ~FlushAtEnd() { loop.flushProgramLog(); }
+    } flushAtEnd{*this};
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     destroyPreviousGame();
 
@@ -232,6 +248,7 @@ void GameLoop::run()
         root_->startRendering();
     } catch (const std::exception& e) {
         writeProgramLog(std::string("EXCEPTION CAUGHT: ") + e.what());
+        flushProgramLog();
         root_->removeFrameListener(this);
         throw;
     }
@@ -267,8 +284,15 @@ bool GameLoop::frameStarted(const Ogre::FrameEvent& evt)
             }
         }
     }
+    flushProgramLog();
     WindowEvents::messagePump();
     return gameRunning_;
+}
+
+void GameLoop::flushProgramLog()
+{
+    if (programLogFile_)
+        programLogFile_->flush();
 }
 
 bool GameLoop::frameEnded(const Ogre::FrameEvent&)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class SceneManager;
 
 namespace Wyrmhollow {
 
+class BufferedLogFile;
 class ComponentManager;
 class GUIManager;
 class GameObject;
@@ -70,6 +72,10 @@ public:
     // rendered, writes the wall clock in nanoseconds since the epoch there
     // and ends the render loop. Without it: nothing, returns true.
     bool frameEnded(const Ogre::FrameEvent& evt) override;
+    // Writes the lines of "Wyrmhollow.log" that wait in memory to its file;
+    // every frame ends with it. Nothing to do when the log was made by
+    // someone else (a test harness).
+    void flushProgramLog();
     bool windowClosing(Ogre::RenderWindow* window) override;
 
     // GameLoopControl
@@ -149,6 +155,8 @@ private:
                                LiveRankBox::Entry& best, std::vector<LiveRankBox::Entry>* rows = nullptr);
 
     Ogre::Root* root_;
+    // The file of the program log when the loop made the log; goes last.
+    std::unique_ptr<BufferedLogFile> programLogFile_;
     Ogre::SceneManager* sceneManager_ = nullptr;
     std::string messageOfTheDay_;
     ObjectManager* objectManager_ = nullptr;

@@ -12,6 +12,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -101,6 +102,39 @@ TEST(QueryGhosts, OnlyTrueNeighboursAreListedNearestFirst)
     (void)same;
     (void)boxOnly;
     EXPECT_EQ(queue(observer)->size(), 2);
+}
+
+// Neighbours of two types found in no particular order, three of them at
+// one distance: each type's list is ordered by distance, a distance taken
+// keeps one object of that type only, and the other type keeps its own.
+TEST(QueryGhosts, EqualDistancesKeepOneObjectPerTypeAndTheListsStaySorted)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    const int HeroType = 16;
+    GameObject* observer = watcher(scene, Ogre::Vector3(0, 0, 0), 3.0f);
+    const std::vector<GameObject*> atTwo = {watcher(scene, Ogre::Vector3(0, 0, 2), 1.0f),
+                                            watcher(scene, Ogre::Vector3(2, 0, 0), 1.0f),
+                                            watcher(scene, Ogre::Vector3(-2, 0, 0), 1.0f)};
+    GameObject* farthest = watcher(scene, Ogre::Vector3(0, 0, -2.5f), 1.0f);
+    GameObject* hero = watcher(scene, Ogre::Vector3(0, 0, -2), 1.0f, HeroType);
+    GameObject* heroNear = watcher(scene, Ogre::Vector3(-1.5f, 0, 0), 1.0f, HeroType);
+    GameObject* nearest1 = watcher(scene, Ogre::Vector3(1, 0, 0), 1.0f);
+    scene.frame();
+
+    auto* table = observer->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
+    ASSERT_EQ(table->count(ZombieType), 1u);
+    std::vector<float> distances;
+    for (const auto& entry : *table->at(ZombieType))
+        distances.push_back(entry.first);
+    EXPECT_EQ(distances, (std::vector<float>{1.0f, 2.0f, 2.5f}));
+    const std::vector<GameObject*> zombies = nearest(observer, ZombieType);
+    ASSERT_EQ(zombies.size(), 3u);
+    EXPECT_EQ(zombies[0], nearest1);
+    EXPECT_NE(std::find(atTwo.begin(), atTwo.end(), zombies[1]), atTwo.end());
+    EXPECT_EQ(zombies[2], farthest);
+    EXPECT_EQ(nearest(observer, HeroType), (std::vector<GameObject*>{heroNear, hero}));
+    // Every newcomer is announced, whether its distance was free or not.
+    EXPECT_EQ(queue(observer)->size(), 7);
 }
 
 TEST(QueryGhosts, ANeighbourDeletedBetweenFramesIsDroppedWithoutBeingRead)

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Wyrmhollow;
@@ -66,4 +68,40 @@ TEST(BufferedLogFile, LinesWaitForTheFlushButErrorsAndTheEndWriteAtOnce)
     EXPECT_EQ(messages(file).size(), 5u);
     log->logMessage("after"); // no longer listened to
     EXPECT_EQ(messages(file).size(), 5u);
+}
+
+// Ogre's worker threads and the high-score worker log too, while the main
+// thread flushes at the end of its frame: every line arrives whole, once,
+// and each thread's lines keep their order.
+TEST(BufferedLogFile, LinesFromSeveralThreadsArriveWholeAndInTheirOrder)
+{
+    const TempFolder folder("wh-log");
+    const auto file = folder / "Wyrmhollow.log";
+    Ogre::LogManager manager;
+    Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
+    auto buffered = std::make_unique<BufferedLogFile>(log, file.string());
+
+    const int threads = 3, linesEach = 4000;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([log, t] {
+            for (int i = 0; i < linesEach; ++i)
+                log->logMessage("thread " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    for (int flushes = 0; flushes < 2000; ++flushes)
+        buffered->flush();
+    for (std::thread& writer : writers)
+        writer.join();
+    buffered.reset();
+
+    std::vector<int> next(threads, 0);
+    const Lines lines = messages(file);
+    EXPECT_EQ(lines.size(), std::size_t(threads * linesEach));
+    for (const std::string& line : lines) {
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < threads) << line;
+        EXPECT_EQ(i, next[t]) << line;
+        next[t] = i + 1;
+    }
 }

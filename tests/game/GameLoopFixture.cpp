@@ -17,8 +17,8 @@
 
 namespace Wyrmhollow::Testing {
 
-GameLoopFixture::GameLoopFixture(int width, int height)
-    : previousFolder_(std::filesystem::current_path().string()), ogre_(width, height)
+GameLoopFixture::GameLoopFixture(int width, int height, TestLogs::ProgramLog programLog)
+    : previousFolder_(std::filesystem::current_path().string()), ogre_(width, height, programLog)
 {
     std::filesystem::current_path(folder_.path());
     ogre_.addCoreMedia();

@@ -15,8 +15,11 @@ class GameLoopFixture
 {
 public:
     // Settings "ScreenWidth" and "ScreenHeight" as given, "PlayerName"
-    // "Alice", saved in a folder of the test's own; then GameLoop::init.
-    explicit GameLoopFixture(int width = 1280, int height = 720);
+    // "Alice", saved in a folder of the test's own; then GameLoop::init. The
+    // program log is recorded unless it is left to the game loop, which then
+    // writes it to "Wyrmhollow.log" in that folder.
+    explicit GameLoopFixture(int width = 1280, int height = 720,
+                             TestLogs::ProgramLog programLog = TestLogs::ProgramLog::Captured);
     ~GameLoopFixture();
 
     GameLoop& loop() { return *loop_; }

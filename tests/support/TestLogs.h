@@ -12,16 +12,20 @@ class LogCapture;
 // The logs a test's Ogre needs: Ogre's log manager (made here when none
 // exists, its default log "Ogre.log" not written to a file) and the program
 // log "Wyrmhollow.log" (no file), whose lines are recorded. Removed again, in
-// reverse order, when the fixture ends.
+// reverse order, when the fixture ends. A program that wants the game's own
+// program log (a file, made by the game loop) asks for none here.
 class TestLogs
 {
 public:
-    TestLogs();
+    enum class ProgramLog { Captured, LeftToTheGame };
+
+    explicit TestLogs(ProgramLog programLog = ProgramLog::Captured);
     ~TestLogs();
     TestLogs(const TestLogs&) = delete;
     TestLogs& operator=(const TestLogs&) = delete;
 
-    LogCapture& gameLog() { return *gameLog_; }
+    // The recorded program log; throws when the program log was left to the game.
+    LogCapture& gameLog();
 
 private:
     Ogre::LogManager* ownLogManager_ = nullptr;

@@ -20,7 +20,7 @@ const char* const WindowPlugins[] = {"RenderSystem_GL", "Plugin_OctreeSceneManag
                                      "Plugin_ParticleFX", "Codec_STBI"};
 } // namespace
 
-WindowedOgre::WindowedOgre(int width, int height)
+WindowedOgre::WindowedOgre(int width, int height, TestLogs::ProgramLog programLog) : logs_(programLog)
 {
     if (!std::getenv("DISPLAY"))
         throw std::runtime_error("no X display: run the tests through the test command (Xvfb)");

@@ -17,11 +17,13 @@ namespace Wyrmhollow::Testing {
 // Ogre with the "OpenGL Rendering Subsystem" and a real window, for tests that
 // render. Needs an X display with a 24-bit screen (the test command runs the
 // tests under Xvfb). Also creates the program log "Wyrmhollow.log" (no file)
-// and records what is written to it.
+// and records what is written to it, unless the program log is left to the
+// game loop (which then writes it to its file as the game does).
 class WindowedOgre
 {
 public:
-    explicit WindowedOgre(int width = 1024, int height = 768);
+    explicit WindowedOgre(int width = 1024, int height = 768,
+                          TestLogs::ProgramLog programLog = TestLogs::ProgramLog::Captured);
     ~WindowedOgre();
 
     // Whether the display of DISPLAY takes a connection within the time: a
