@@ -389,6 +389,11 @@ struct DamagedCase
     bool kept;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SettingsDamaged : public ::testing::TestWithParam<DamagedCase>
 {
 };
