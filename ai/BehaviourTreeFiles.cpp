@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -82,18 +83,26 @@ int elementNesting(const std::string& text, int limit)
 }
 
 // The "time" of a Duration condition: the number at the start of the text,
-// truncated to whole milliseconds. Negative and missing numbers are refused;
-// numbers beyond the clock's range are held at its largest value.
+// truncated toward zero to a 64-bit count whose low 32 bits are the
+// milliseconds, so that -1 is the longest duration. A text that does not
+// begin with a number is refused; numbers beyond the 64-bit range are held
+// at its ends first.
 unsigned int durationTime(const XmlElement& element)
 {
     const std::string text = element.attribute("time");
     const float value = parseDecimalReal(text, std::numeric_limits<float>::quiet_NaN());
-    if (std::isnan(value) || value < 0.0f)
+    if (std::isnan(value))
         element.fail("Invalid Duration time '" + text + "'");
-    const double largest = std::numeric_limits<unsigned int>::max();
-    if (!(static_cast<double>(value) < largest))
-        return std::numeric_limits<unsigned int>::max();
-    return static_cast<unsigned int>(value);
+    // 2^63 is exact as a double; any double below it truncates into range.
+    const double limit = 9223372036854775808.0;
+    std::int64_t count;
+    if (!(static_cast<double>(value) < limit))
+        count = std::numeric_limits<std::int64_t>::max();
+    else if (!(static_cast<double>(value) > -limit))
+        count = std::numeric_limits<std::int64_t>::min();
+    else
+        count = static_cast<std::int64_t>(static_cast<double>(value));
+    return static_cast<unsigned int>(static_cast<std::uint64_t>(count) & 0xffffffffu);
 }
 
 std::unique_ptr<BehaviourNode> makeBehaviourNode(const std::string& behaviour, BaseNode* parent, int index)

@@ -11,6 +11,7 @@
 #include <OgreEntity.h>
 #include <OgreMaterial.h>
 #include <OgreMesh.h>
+#include <OgreMeshManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -27,6 +28,36 @@ namespace {
 
 const char* const TransparentSuffix = "_transparent";
 const Ogre::Vector3 AboveHero(0.0f, 50.0f, 0.0f);
+
+// An accurate collision shape reads the mesh's triangles on the CPU, which a
+// write-only GPU buffer cannot give back: such a mesh keeps a system-memory
+// copy of its buffers. A mesh already loaded without one is loaded again
+// with it (the entities on it rebuild themselves on their next draw); a mesh
+// made in code has no file to load again and stays as it is.
+void keepMeshReadable(const std::string& meshName)
+{
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    Ogre::MeshPtr mesh = meshes.getByName(meshName, Ogre::RGN_AUTODETECT);
+    if (!mesh) {
+        meshes.load(meshName, Ogre::RGN_AUTODETECT, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                    Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+        return;
+    }
+    if (mesh->isVertexBufferShadowed() && mesh->isIndexBufferShadowed())
+        return;
+    if (!mesh->isReloadable())
+        return;
+    mesh->setVertexBufferPolicy(mesh->getVertexBufferUsage(), true);
+    mesh->setIndexBufferPolicy(mesh->getIndexBufferUsage(), true);
+    if (mesh->isLoaded())
+        mesh->reload();
+}
+
+bool getsAccurateShape(GameObject* object)
+{
+    return object->attributeExists(AttrPhysicsUseAccurateShape) &&
+           object->getAttribute<bool>(AttrPhysicsUseAccurateShape);
+}
 
 } // namespace
 
@@ -108,6 +139,8 @@ void MeshComponent::createEntity(GameObject* object)
         object->removeAttribute(AttrEntity);
     }
 
+    if (getsAccurateShape(object))
+        keepMeshReadable(meshName);
     Ogre::Entity* entity = sceneManager()->createEntity(entityName, meshName);
     if (!node)
         node = parent->createChildSceneNode(entityName + "_SceneNode");

@@ -29,6 +29,8 @@ public:
     void update(const Ogre::FrameEvent& evt) override;
 
     // Builds the entity, or rebuilds it when the mesh differs from the shown one.
+    // The mesh of an object that gets an accurate collision shape
+    // (AttrPhysicsUseAccurateShape) keeps a CPU copy of its buffers.
     void createEntity(GameObject* object);
 
     // The building shown see-through now, or null.

@@ -7,6 +7,7 @@
 
 #include <OgreLogManager.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <locale>
 #include <sstream>
 #include <typeinfo>
+#include <vector>
 
 namespace Wyrmhollow {
 
@@ -28,11 +30,28 @@ struct DefaultSetting
     bool (*usable)(const boost::any& value) = nullptr;
 };
 
-// X11 windows have 16-bit signed coordinates: a side must fit them.
+// X11 windows have 16-bit signed coordinates: a side must fit them. (Whether
+// the render system can make a window that large is known only when it
+// tries; start-up falls back to the default size when it cannot.)
 bool windowSide(const boost::any& value)
 {
     const int side = boost::any_cast<int>(value);
     return side > 0 && side <= 32767;
+}
+
+// The mouse turns by its movement times the sensitivity: a usable factor is
+// a positive finite number, at most a hundred.
+bool sensitivity(const boost::any& value)
+{
+    const double factor = boost::any_cast<double>(value);
+    return std::isfinite(factor) && factor > 0.0 && factor <= 100.0;
+}
+
+// Percent of full volume.
+bool percent(const boost::any& value)
+{
+    const int volume = boost::any_cast<int>(value);
+    return volume >= 0 && volume <= 100;
 }
 
 // Every setting the game reads, with its type word and default.
@@ -47,10 +66,10 @@ const std::vector<DefaultSetting>& otherDefaults()
     static const std::vector<DefaultSetting> settings{
         {"VSync", "bool", false},
         {"FullScreen", "bool", false},
-        {"MouseSensitivity", "double", 1.0},
+        {"MouseSensitivity", "double", 1.0, &sensitivity},
         {"ScreenHeight", "int", 720, &windowSide},
         {"ScreenWidth", "int", 1280, &windowSide},
-        {"MusicVolume", "int", 80},
+        {"MusicVolume", "int", 80, &percent},
         // The high-score payload's scramble key; the server must use the same.
         {"ScorePayloadKey", "string", std::string("WyrmHollowScores")},
     };
@@ -142,15 +161,31 @@ void SettingsStore::load(const std::string& file)
         logSettingsProblem("ERROR: The settings file " + file + " is left as it is: " + reason);
         return;
     }
+    if (!readFailure_.empty()) {
+        // The player's name and choices are in there: the file is kept
+        // beside the new one, and only then replaced.
+        const std::string kept = file + ".bad";
+        std::error_code error;
+        fs::copy_file(file, kept, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            logSettingsProblem("ERROR: The settings file " + file + " could not be read (" + readFailure_ +
+                               ") and is left as it is: it could not be kept as " + kept);
+            return;
+        }
+        logSettingsProblem("ERROR: The settings file " + file + " could not be read (" + readFailure_ +
+                           "); it was kept as " + kept + " and replaced");
+    }
     save();
 }
 
 void SettingsStore::read(const std::string& file)
 {
+    readFailure_.clear();
     try {
         readParameters(file);
-    } catch (const XmlError&) {
-        // Missing or malformed file: what was read stays, defaults fill the rest.
+    } catch (const XmlError& error) {
+        // Malformed file: what was read stays, defaults fill the rest.
+        readFailure_ = error.what();
     }
     fillDefaults();
     sanitisePlayerName();
@@ -303,6 +338,21 @@ void SettingsStore::setValue(const std::string& name, const std::string& value)
 void SettingsStore::setValue(const std::string& name, int value)
 {
     values_[name] = value;
+}
+
+bool SettingsStore::restoreDefault(const std::string& name)
+{
+    std::vector<const DefaultSetting*> settings{&playerNameDefault()};
+    for (const DefaultSetting& setting : otherDefaults())
+        settings.push_back(&setting);
+    for (const DefaultSetting* setting : settings) {
+        if (name == setting->name) {
+            values_[name] = setting->value;
+            types_[name] = setting->type;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace Wyrmhollow

@@ -18,10 +18,13 @@ public:
 
     SettingsStore() = default;
 
-    // Remembers the file, reads it and writes it back (always).
+    // Remembers the file, reads it and writes it back (always). A file that
+    // could not be read is first kept as file + ".bad" (logged); when it
+    // cannot be kept, it is not replaced.
     void load(const std::string& file);
     // Reads the settings of a file; a missing or malformed file is no error:
-    // the defaults fill in whatever is missing.
+    // the defaults fill in whatever is missing, and so does the default of a
+    // setting whose value is out of its range.
     void read(const std::string& file);
     // Writes the file given to load; false when it cannot be written.
     bool save();
@@ -37,6 +40,9 @@ public:
     // Does not save.
     void setValue(const std::string& name, const std::string& value);
     void setValue(const std::string& name, int value);
+    // Gives a setting of the game its default value and type word; false for
+    // a name that is no setting of the game. Does not save.
+    bool restoreDefault(const std::string& name);
 
 private:
     // The file's contents as save writes them.
@@ -48,6 +54,8 @@ private:
     std::map<std::string, boost::any> values_;
     std::map<std::string, std::string> types_;
     std::string fileName_;
+    // Why the last read stopped early, empty when it did not.
+    std::string readFailure_;
 };
 
 } // namespace Wyrmhollow

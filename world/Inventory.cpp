@@ -90,29 +90,24 @@ bool Inventory::announcesPickups() const
     return ownerId_ == 0 && CurrentGameState::get() == GAMESTATE_RUNNING;
 }
 
-void Inventory::announcePickup(const std::string& name)
-{
-    if (announcesPickups())
-        LogDisplayManager::getSingleton()->addLine("Picked up " + name + ".");
-}
-
 void Inventory::pickupItem(GameObject* item, bool)
 {
     requireItem(item, "pickupItem");
     forgetDeletedItems();
+    // Told first, whatever becomes of the item: a weapon the weapon
+    // inventory refuses still gives its clip to the ammunition.
+    if (announcesPickups())
+        LogDisplayManager::getSingleton()->addLine("Picked up " + displayNameOf(item) + ".");
     const int type = typeOf(item);
     if (weapons_ && type == Item_Weapon) {
-        if (weapons_->pickupWeapon(item))
-            announcePickup(displayNameOf(item));
+        weapons_->pickupWeapon(item);
         return;
     }
     if (weapons_ && type == Item_Ammo) {
         const int bulletType = item->getAttribute<int>(AttrWeaponBulletType);
         const int quantity = item->getAttribute<int>(AttrBulletQuantity);
-        const std::string name = announcesPickups() ? displayNameOf(item) : std::string();
         weapons_->addAmmo(static_cast<unsigned short>(bulletType), quantity);
         ObjectManager::getSingleton().deleteObject(item->getID(), true);
-        announcePickup(name);
         return;
     }
     const std::string name = displayNameOf(item);
@@ -123,7 +118,6 @@ void Inventory::pickupItem(GameObject* item, bool)
     else
         slot->items.push_back(item->getID());
     queueInteraction("Pickup", item);
-    announcePickup(name);
 }
 
 void Inventory::pickupAndEquipItem(GameObject* item, bool flag)

@@ -42,9 +42,9 @@ public:
     // Takes an item: a weapon or ammunition goes to the weapon inventory (when
     // there is one; ammunition is then counted and its object deleted at the
     // end of the frame, queuing nothing), anything else into the slot of its
-    // display name with a "Pickup". Only a pick-up that took the item shows
-    // "Picked up <name>." to the hero while the game runs; a weapon that the
-    // weapon inventory refuses stays where it lies. The flag has no effect.
+    // display name with a "Pickup". Every pick-up by the hero while the game
+    // runs first shows "Picked up <name>.", also of a weapon that the weapon
+    // inventory refuses. The flag has no effect.
     void pickupItem(GameObject* item, bool flag = false);
     // Picks up, then equips: a weapon by selecting its slot; another item
     // when there is an equipment slot of its type ("Unequip" of the item
@@ -92,7 +92,6 @@ private:
     void dropItemsOfType(int mask, bool destroy);
     // The hero's pick-ups are shown in the message log while the game runs.
     bool announcesPickups() const;
-    void announcePickup(const std::string& name);
 
     std::vector<ItemSlot> slots_;
     int selectedSlot_ = 0;

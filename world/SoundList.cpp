@@ -196,7 +196,15 @@ void SoundList::stopLooping(SoundEntry* entry)
 Ogre::SceneNode* SoundList::ownerNode() const
 {
     GameObject* owner = ObjectManager::getSingleton().findObject(ownerId_);
-    if (!owner || !owner->attributeExists(AttrSceneNode))
+    if (!owner)
+        return nullptr;
+    // The node of the object's mesh when it has one, so that sounds come
+    // from where the object is drawn; else the object's own node.
+    if (owner->attributeExists(AttrEntitySceneNode)) {
+        if (Ogre::SceneNode* entityNode = owner->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode))
+            return entityNode;
+    }
+    if (!owner->attributeExists(AttrSceneNode))
         return nullptr;
     return owner->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
 }

@@ -21,8 +21,9 @@ class SoundManager;
 // named queue, queues side by side); additions and removals take effect in
 // update, which the audio component runs every frame after the sound
 // manager's own update. Each started sound hangs on a child node of the
-// owner's scene node as it is at that moment (looked up, never kept). The
-// list of object 0 moves the listener to that object every frame.
+// owner's mesh node (AttrEntitySceneNode) when it has one, else of its scene
+// node, as it is at that moment (looked up, never kept). The list of object 0
+// moves the listener to that node every frame.
 class SoundList
 {
 public:

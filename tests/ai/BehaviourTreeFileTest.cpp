@@ -134,7 +134,7 @@ TEST_F(TreeFileTest, BehaviourNamesChooseTheLeafClass)
     EXPECT_EQ(typeid(*top("Locked")), typeid(BehaviourNode));
 }
 
-TEST_F(TreeFileTest, DurationTimesAreWholeMillisecondsAndOutOfRangeTimesAreRefused)
+TEST_F(TreeFileTest, DurationTimesAreWholeMillisecondsWrappedToThirtyTwoBitsAndNonNumbersAreRefused)
 {
     struct Case
     {
@@ -142,10 +142,16 @@ TEST_F(TreeFileTest, DurationTimesAreWholeMillisecondsAndOutOfRangeTimesAreRefus
         bool accepted;
         unsigned int milliseconds;
     };
+    const unsigned int longest = std::numeric_limits<unsigned int>::max();
     const Case cases[] = {
         {"2000", true, 2000},   {"2000.7", true, 2000}, {"250ms", true, 250}, {"0", true, 0},
-        {"1e30", true, std::numeric_limits<unsigned int>::max()},
-        {"-1", false, 0},       {"abc", false, 0},      {"", false, 0},
+        {"1e30", true, longest},
+        // Negative counts keep their low 32 bits: -1 waits the longest.
+        {"-1", true, longest},  {"-1.9", true, longest}, {"-2", true, longest - 1}, {"-0.5", true, 0},
+        // Beyond 32 bits only the low bits count: 2^32 + 1024.
+        {"4294968320", true, 1024},
+        {"-1e30", true, 0},
+        {"abc", false, 0},      {"", false, 0},
     };
     for (const Case& c : cases)
     {

@@ -252,6 +252,50 @@ TEST_F(SoundListTest, TheHerosListMovesTheListenerToItsWorldPosition)
     EXPECT_EQ(audio_.sounds().getListener()->getPosition(), Ogre::Vector3(100, 0, 7));
 }
 
+// An object with a mesh plays its sounds where the mesh is drawn (the mesh
+// node may be offset from the object's own node); without one, at its node.
+TEST_F(SoundListTest, SoundsAndTheListenerFollowTheMeshNodeWhenThereIsOne)
+{
+    struct Case
+    {
+        bool meshNode;
+        Ogre::Vector3 listener; // where the hero's list puts the listener
+    };
+    const Case cases[] = {{true, Ogre::Vector3(10, 3, 0)}, {false, Ogre::Vector3(10, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meshNode ? "with a mesh node" : "without a mesh node");
+        Ogre::SceneNode* node = audio_.scene()->getRootSceneNode()->createChildSceneNode();
+        node->setPosition(10, 0, 0);
+        hero_->setAttribute(AttrSceneNode, node, false);
+        Ogre::SceneNode* meshNode = nullptr;
+        if (c.meshNode) {
+            meshNode = node->createChildSceneNode(Ogre::Vector3(0, 3, 0));
+            hero_->setAttribute(AttrEntitySceneNode, meshNode, false);
+        }
+        {
+            SoundList heroList(hero_);
+            heroList.addInstantSound("step", "growl.ogg");
+            frame(heroList);
+            EXPECT_EQ(playing(heroList), "step");
+            Ogre::SceneNode* holder = c.meshNode ? meshNode : node;
+            ASSERT_EQ(holder->numChildren(), 1u);
+            // The sound's own node: a new child of the holder with the sound on it.
+            auto* soundNode = static_cast<Ogre::SceneNode*>(holder->getChild(0));
+            ASSERT_NE(soundNode, meshNode);
+            EXPECT_EQ(soundNode->numAttachedObjects(), 1u);
+            EXPECT_EQ(node->numChildren(), 1u) << "nothing else hangs on the object's node";
+            frame(heroList);
+            EXPECT_EQ(audio_.sounds().getListener()->getPosition(), c.listener);
+        }
+        if (hero_->attributeExists(AttrEntitySceneNode))
+            hero_->removeAttribute(AttrEntitySceneNode);
+        hero_->setAttribute(AttrSceneNode, static_cast<Ogre::SceneNode*>(nullptr), false);
+        audio_.scene()->destroySceneNode(node);
+        if (meshNode)
+            audio_.scene()->destroySceneNode(meshNode);
+    }
+}
+
 TEST_F(SoundListTest, DestroyingTheListFreesWaitingAndPlayingSounds)
 {
     list_->addSoundToQueue("q", "A", "growl.ogg");

@@ -110,6 +110,11 @@ TEST(PlayerItems, ASecondWeaponOfAKindCarriedGivesItsClipAndIsSpent)
     EXPECT_EQ(play.weapons().getCurrentWeapon(), pistol);
     EXPECT_EQ(play.weapons().getAmmoCount(1), 20 + 12);
     EXPECT_EQ(play.object(id), nullptr);
+    // Refused by the weapon slots, it is still told of as a pick-up.
+    bool told = false;
+    for (unsigned line = 0; line < LogDisplayManager::MaxLines; ++line)
+        told = told || play.game().text("LogDisplayManager_" + std::to_string(line)) == "Picked up Pistol 9mm.";
+    EXPECT_TRUE(told);
     EXPECT_EQ(play.errors(), "");
 }
 

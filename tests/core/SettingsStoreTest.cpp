@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 #include "tests/platform/TestFiles.h"
+#include "tests/support/LogCapture.h"
 
 #include <Ogre.h>
 #include <boost/any.hpp>
@@ -157,6 +158,30 @@ INSTANTIATE_TEST_SUITE_P(
                  settingsFile(parameter("ScreenWidth", "int", "32767") + parameter("ScreenHeight", "int", "1")),
                  defaultsWith({{"ScreenWidth", parameter("ScreenWidth", "int", "32767")},
                                {"ScreenHeight", parameter("ScreenHeight", "int", "1")}})},
+        // Mended: a sensitivity that is no usable factor and a volume beyond
+        // 0 to 100 were stored as read (NaN read as 0, an overflow as 2147483647).
+        LoadCase{"UnusableSensitivities", "a sensitivity that is not a positive finite factor up to 100 gets its default",
+                 settingsFile(parameter("MouseSensitivity", "double", "nan")), defaultsWith()},
+        LoadCase{"InfiniteSensitivity", "an infinite sensitivity gets its default",
+                 settingsFile(parameter("MouseSensitivity", "double", "inf")), defaultsWith()},
+        LoadCase{"ZeroSensitivity", "a sensitivity of zero gets its default",
+                 settingsFile(parameter("MouseSensitivity", "double", "0")), defaultsWith()},
+        LoadCase{"NegativeSensitivity", "a negative sensitivity gets its default",
+                 settingsFile(parameter("MouseSensitivity", "double", "-2")), defaultsWith()},
+        LoadCase{"HugeSensitivity", "a sensitivity above 100 gets its default",
+                 settingsFile(parameter("MouseSensitivity", "double", "1e30")), defaultsWith()},
+        LoadCase{"LargestSensitivity", "a sensitivity of 100 is kept",
+                 settingsFile(parameter("MouseSensitivity", "double", "100")),
+                 defaultsWith({{"MouseSensitivity", parameter("MouseSensitivity", "double", "100")}})},
+        LoadCase{"OverflowingVolume", "a volume beyond an int gets its default",
+                 settingsFile(parameter("MusicVolume", "int", "99999999999")), defaultsWith()},
+        LoadCase{"VolumeAboveFull", "a volume above 100 gets its default",
+                 settingsFile(parameter("MusicVolume", "int", "101")), defaultsWith()},
+        LoadCase{"NegativeVolume", "a negative volume gets its default",
+                 settingsFile(parameter("MusicVolume", "int", "-20")), defaultsWith()},
+        LoadCase{"FullVolume", "a volume of 100 is kept",
+                 settingsFile(parameter("MusicVolume", "int", "100")),
+                 defaultsWith({{"MusicVolume", parameter("MusicVolume", "int", "100")}})},
         LoadCase{"FirstOccurrenceWins", "the first occurrence of a name wins",
                  settingsFile(parameter("MusicVolume", "int", "20") +
                               parameter("MusicVolume", "int", "40")),
@@ -352,4 +377,79 @@ TEST(SettingsStore, ASymbolicLinkIsWrittenThroughToItsTarget)
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0600));
     EXPECT_FALSE(fs::exists(folder / "settings.xml.tmp"));
     EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+// Mended: a file that could not be read was replaced without a word, and the
+// player's name in it was lost. Each case: the file as found; whether it is
+// kept beside the new one.
+struct DamagedCase
+{
+    const char* name;
+    std::string found;
+    bool kept;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SettingsDamaged : public ::testing::TestWithParam<DamagedCase>
+{
+};
+
+TEST_P(SettingsDamaged, AnUnreadableFileIsKeptBesideItsReplacementAndLogged)
+{
+    const DamagedCase& c = GetParam();
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
+    const fs::path bad = folder / "settings.xml.bad";
+    writeFile(file, c.found);
+    Ogre::LogManager logs;
+    logs.createLog("settings-test.log", true, false, true);
+    LogCapture log("settings-test.log");
+
+    SettingsStore store;
+    store.load(file.string());
+
+    if (c.kept) {
+        EXPECT_EQ(readFile(bad), c.found);
+        EXPECT_NE(readFile(file), c.found);
+        EXPECT_EQ(store.getValue<int>("ScreenWidth"), 1280);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("ERROR: The settings file " + file.string() + " could not be read (", 0), 0u)
+            << lines[0];
+        EXPECT_NE(lines[0].find("it was kept as " + bad.string() + " and replaced"), std::string::npos) << lines[0];
+    } else {
+        EXPECT_FALSE(fs::exists(bad));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsDamaged,
+    ::testing::Values(
+        DamagedCase{"Truncated", settingsFile(parameter("PlayerName", "string", "Alice")).substr(0, 90), true},
+        DamagedCase{"NotXml", "PlayerName=Alice\n", true},
+        DamagedCase{"WrongRoot", "<?xml version=\"1.0\"?>\n<Options/>", true},
+        DamagedCase{"ParameterWithoutText",
+                    settingsFile(parameter("PlayerName", "string", "Alice") +
+                                 "\t<Parameter name=\"ScreenWidth\" type=\"int\"/>\n"),
+                    true},
+        DamagedCase{"Readable", settingsFile(parameter("PlayerName", "string", "Alice")), false}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, AnUnreadableFileThatCannotBeKeptStaysAsItIs)
+{
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
+    const std::string found = "<Settings><Parameter name=\"PlayerName\" type=\"string\">Alice";
+    writeFile(file, found);
+    fs::create_directory(folder / "settings.xml.bad"); // no copy can be made there
+    SettingsStore store;
+    store.load(file.string());
+    EXPECT_EQ(readFile(file), found);
+    EXPECT_TRUE(fs::is_directory(folder / "settings.xml.bad"));
+    EXPECT_EQ(store.getValue<int>("ScreenWidth"), 1280);
 }

@@ -82,8 +82,11 @@ struct GameFolder
             // Escape again while the game runs: a press made before the
             // menu listens, or lost to another window, must not leave the
             // game running for ever.
+            // The window is looked up again each time: a start that makes
+            // its window anew (a screen size that falls back) has another.
             "for i in $(seq 1 30); do "
-            "timeout 10 xdotool windowfocus --sync $w key Escape; "
+            "w=$(xdotool search --name \"^Wyrm Hollow$\" 2>/dev/null | tail -n 1); "
+            "[ -n \"$w\" ] && timeout 10 xdotool windowfocus --sync $w key Escape; "
             "for j in $(seq 1 10); do kill -0 $game 2>/dev/null || break 2; sleep 0.2; done; "
             "done; "
             "kill -0 $game 2>/dev/null && kill -9 $game; wait $game";
@@ -229,6 +232,40 @@ TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
                              "ScorePayloadKey", "ScreenHeight", "ScreenWidth", "VSync"})
         EXPECT_TRUE(hasLine(settings, std::string("<Parameter name=\"") + name + "\"")) << name;
     EXPECT_TRUE(hasLine(settings, "</Settings>"));
+}
+
+// Mended: a screen size the render system cannot draw frames of passed the
+// settings check, the start failed with "Framebuffer incomplete" and every
+// later start failed the same way. The size falls back to the default, which
+// is written, and the game starts; so does the next start.
+TEST(Startup, AScreenSizeTheWindowCannotBeMadeWithFallsBackToTheDefault)
+{
+    GameFolder folder;
+    folder.copyArchive("Core.dll");
+    folder.copyArchive("System.dll");
+    writeFile(folder.game / "settings.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n<Settings>\n"
+              "\t<Parameter name=\"PlayerName\" type=\"string\">Alice</Parameter>\n"
+              "\t<Parameter name=\"ScreenHeight\" type=\"int\">32767</Parameter>\n"
+              "\t<Parameter name=\"ScreenWidth\" type=\"int\">32767</Parameter>\n"
+              "</Settings>");
+    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
+
+    const std::string ogreLog = readFile(folder.game / "Ogre.log");
+    EXPECT_TRUE(hasLine(ogreLog, "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed"))
+        << ogreLog;
+    EXPECT_TRUE(hasLine(ogreLog, "ERROR: The window of 32767 x 32767 cannot be drawn into (")) << ogreLog;
+    EXPECT_TRUE(hasLine(ogreLog, "); the screen size falls back to 1280 x 720")) << ogreLog;
+    const std::string settings = readFile(folder.game / "settings.xml");
+    EXPECT_TRUE(hasLine(settings, "<Parameter name=\"ScreenWidth\" type=\"int\">1280</Parameter>")) << settings;
+    EXPECT_TRUE(hasLine(settings, "<Parameter name=\"ScreenHeight\" type=\"int\">720</Parameter>")) << settings;
+    EXPECT_TRUE(hasLine(settings, "<Parameter name=\"PlayerName\" type=\"string\">Alice</Parameter>")) << settings;
+
+    // The next start opens the window at once.
+    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
+    const std::string nextLog = readFile(folder.game / "Ogre.log");
+    EXPECT_FALSE(hasLine(nextLog, "cannot be drawn into")) << nextLog;
+    EXPECT_TRUE(hasLine(nextLog, "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed"));
 }
 
 TEST(Startup, OnlyTheUnchangedMediaArchivePassesTheCheck)

@@ -217,7 +217,7 @@ TEST_F(InventoryTest, WeaponsGoToTheWeaponInventoryOrAreStackedWithoutOne)
                                         on("Unequip", shotgun), on("Equip", shotgun)}));
 }
 
-TEST_F(InventoryTest, PickupsAreAnnouncedOnlyForTheHeroInPlayAndOnlyWhenTheyTookTheItem)
+TEST_F(InventoryTest, EveryPickupByTheHeroInPlayIsAnnouncedFirst)
 {
     ASSERT_EQ(owner_->getID(), 0);
     giveWeaponInventory();
@@ -231,7 +231,9 @@ TEST_F(InventoryTest, PickupsAreAnnouncedOnlyForTheHeroInPlayAndOnlyWhenTheyTook
     inventory_->pickupItem(toy);
     inventory_->pickupItem(box);
 
-    EXPECT_EQ(messageLines(), (std::vector<std::string>{"Picked up Lamp.", "Picked up Shells."}));
+    // Refused or counted, every item the hero picks up is told of.
+    EXPECT_EQ(messageLines(),
+              (std::vector<std::string>{"Picked up Lamp.", "Picked up Water pistol.", "Picked up Shells."}));
     EXPECT_EQ(takeInteractions(owner_),
               (std::vector<std::string>{on("Pickup", cap), on("Pickup", lamp)}));
     EXPECT_NE(objects_.findObject(toy->getID()), nullptr) << "a refused weapon stays in the world";
