@@ -140,17 +140,18 @@ struct WeaponEffects : ::testing::Test {
     }
 };
 
-// A zombie standing at the point, with the hit points given.
+// A zombie that stands still at the point, with the hit points given; a
+// pistol bullet flying north from a point.
 const char* const MakeZombie = R"(
     function TestZombie(x, z, hitPoints)
       local zombie = ObjectManager.instance:createObject("Zombie")
       zombie:setVector3AndNotify(enum.AttrPosition, Vector3(x, 0, z))
       zombie:setInt(enum.AttrHitPoints, hitPoints)
+      zombie:setString(enum.AttrNewBehaviourTree, "StandIdleBehaviourTree")
       return zombie
     end
-    -- A pistol bullet where the hero stands, as the source of hits.
     function TestBullet(at)
-      return Weapons_Shoot(at, Vector3.UNIT_Z, WeaponKinds.Pistol)
+      return Weapons_Shoot(at, Vector3(0, 0, -1), WeaponKinds.Pistol)
     end)";
 
 } // namespace
@@ -163,7 +164,8 @@ TEST_F(WeaponEffects, EachOccasionShowsWhereItHappens)
     ASSERT_EQ(run(MakeZombie), "");
     struct Occasion {
         const char* what;
-        const char* happen; // Lua
+        const char* prepare; // Lua, before the frame without the occasion
+        const char* happen;  // Lua
         const char* where;  // Lua expression of the world point
         const char* from;   // Lua expression of the side the camera looks from
         int frames;         // game frames between the occasion and the picture
@@ -172,25 +174,26 @@ TEST_F(WeaponEffects, EachOccasionShowsWhereItHappens)
         int atLeast;        // pixels changed so
     };
     const Occasion occasions[] = {
-        {"the pistol's muzzle flash", "Weapons_Trigger(Hero, enum.WEAPON_SEMIAUTOMATIC)",
+        {"the pistol's muzzle flash", "", "Weapons_Trigger(Hero, enum.WEAPON_SEMIAUTOMATIC)",
          "(Weapons_Muzzle(Hero))", "(select(2, Weapons_Muzzle(Hero)))", 1, 12, lighterAndWarm,
          12},
-        {"sparks where a shot hits a wall",
+        {"sparks where a shot hits a wall", "",
          "Projectile_Attack_Source(TestBullet(Vector3(30, 1, 12)), nil)", "Vector3(30, 1.2, 12)",
          "Vector3.UNIT_Z", 2, 20, lighterAndWarm, 6},
-        {"blood where a zombie is hit",
-         "Zombie_Attack_Target(TestBullet(Vector3(20, 1, 10)), TestZombie(20, 12, 1000))",
+        {"blood where a zombie is hit", "Target = TestZombie(20, 12, 1000)",
+         "Zombie_Attack_Target(Hero, Target)",
          "Vector3(20, 1.6, 12)", "Vector3.UNIT_Z", 6, 25, bloodier, 12},
-        {"fire of a grenade's blast", "Weapons_Explode(Vector3(24, 0, 18), 5, 50, 90)",
+        {"fire of a grenade's blast", "", "Weapons_Explode(Vector3(24, 0, 18), 5, 50, 90)",
          "Vector3(24, 1.5, 18)", "Vector3.UNIT_Z", 6, 40, lighterAndWarm, 100},
-        {"the blood under a zombie that died",
-         "Zombie_Attack_Target(TestBullet(Vector3(14, 1, 4)), TestZombie(14, 6, 1))",
+        {"the blood under a zombie that died", "Target = TestZombie(14, 6, 1)",
+         "Zombie_Attack_Target(Hero, Target)",
          "Vector3(14, 0, 6)", "Vector3.UNIT_Z", 60, 40, bloodier, 100},
-        {"the scorch mark of a blast", "Weapons_Explode(Vector3(-20, 0, 20), 5, 50, 90)",
+        {"the scorch mark of a blast", "", "Weapons_Explode(Vector3(-20, 0, 20), 5, 50, 90)",
          "Vector3(-20, 0, 20)", "Vector3.UNIT_Z", 160, 30, darker, 150},
     };
     for (const Occasion& occasion : occasions) {
         SCOPED_TRACE(occasion.what);
+        ASSERT_EQ(run(occasion.prepare), "");
         const Ogre::Vector3 point = vectorOf(occasion.where);
         lookAt(point, vectorOf(occasion.from));
         // The same frame without the occasion: the scene alone changes little.
