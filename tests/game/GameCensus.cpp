@@ -11,6 +11,7 @@
 #include "tests/game/GameLoopFixture.h"
 
 #include <OgreCompositorChain.h>
+#include <OgreCompositorInstance.h>
 #include <OgreCompositorManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
@@ -75,8 +76,12 @@ Census censusOf(GameLoopFixture& game)
     Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
     for (unsigned short i = 0; i < window->getNumViewports(); ++i) {
         Ogre::Viewport* viewport = window->getViewport(i);
-        if (compositors.hasCompositorChain(viewport))
-            census["compositor instances"] += compositors.getCompositorChain(viewport)->getNumCompositors();
+        if (!compositors.hasCompositorChain(viewport))
+            continue;
+        Ogre::CompositorChain* chain = compositors.getCompositorChain(viewport);
+        census["compositor instances"] += chain->getNumCompositors();
+        for (Ogre::CompositorInstance* instance : chain->getCompositorInstances())
+            census["enabled compositor instances"] += instance->getEnabled() ? 1 : 0;
     }
     lua_State* lua = ScriptManager::getSingleton()->getState();
     census["lua registry"] = countTable(lua, LUA_REGISTRYINDEX);

@@ -2,6 +2,8 @@
 // them in one process hold the counts of what a game makes steady (and,
 // under the sanitizers, free everything they made).
 #include "tests/game/GameCensus.h"
+#include "game/GameLoop.h"
+#include "graphics/DecalManager.h"
 #include "tests/game/GameLoopFixture.h"
 #include "world/GameStates.h"
 
@@ -45,6 +47,20 @@ TEST(RestartTest, TwentyRestartsFromEveryStateLeaveNothingBehind)
         {"beacon destroyed", [](GameLoopFixture& g) { playAndEndWith(g, GAMESTATE_BEACONDESTROYED); }},
         {"package missed", [](GameLoopFixture& g) { playAndEndWith(g, GAMESTATE_PACKAGEMISSED); }},
         {"game completed", [](GameLoopFixture& g) { playAndEndWith(g, GAMESTATE_GAMECOMPLETED); }},
+        {"a fight's effects",
+         [](GameLoopFixture& g) {
+             g.playUntilRunning();
+             // An explosion with its mark, a zombie's blood, a shot and a
+             // hit on the hero (whose red flash is still on at the restart).
+             g.runLua(
+                 "local hero = ObjectManager.instance:getObject(0)"
+                 " Weapons_Explode(Vector3(5, 0, 5), 5, 50, 90)"
+                 " Effects_Show('Blood', Vector3(2, 1, 2))"
+                 " Effects_EnemyDied(hero)"
+                 " Weapons_Trigger(hero, enum.WEAPON_SEMIAUTOMATIC)"
+                 " Hero_Attack_Target(nil, hero)");
+             g.frame();
+         }},
         {"credits",
          [](GameLoopFixture& g) {
              g.loop().setNextState(GAMESTATE_CREDITS);
@@ -62,6 +78,10 @@ TEST(RestartTest, TwentyRestartsFromEveryStateLeaveNothingBehind)
         ASSERT_TRUE(game.frame()) << "from " << from.state;
         ASSERT_EQ(game.loop().getCurrentState(), GAMESTATE_MAINMENU) << "from " << from.state;
         game.frame();
+        // No effect of a fight is left on screen: no particles, no marks.
+        EXPECT_EQ(game.loop().getSceneManager()->getMovableObjects("ParticleSystem").size(), 0u)
+            << "from " << from.state;
+        EXPECT_EQ(DecalManager::getSingleton().getDecals().size(), 0u) << "from " << from.state;
         Census census = censusOf(game);
         // The first round may load what stays cached for the process
         // (level meshes and materials); from the second on nothing grows.

@@ -46,13 +46,13 @@ LitLevel::~LitLevel()
     GUIManager::destroySingleton();
 }
 
-void LitLevel::startWorld(unsigned hour)
+void LitLevel::startWorld(unsigned hour, unsigned minute)
 {
     // The clock texts that the game's HUD holds.
     for (const char* name : {"clock", "speed"})
         GUIManager::getSingleton().createTextElement(name, 12, "", Ogre::Vector2(0, 0), ALIGN_LEFT,
                                                      Ogre::ColourValue::White, 0);
-    WorldManager::getSingleton().start(0, hour, 0, 0);
+    WorldManager::getSingleton().start(0, hour, minute, 0);
     frames(5); // the world does its work on every fifth update
 }
 

@@ -31,9 +31,9 @@ public:
 
     WindowedOgre& ogre() { return ogre_; }
 
-    // Starts the world clock on day 0 at the hour with the shipped weather
+    // Starts the world clock on day 0 at the time with the shipped weather
     // and lamp events, and runs frames until its first full pass.
-    void startWorld(unsigned hour);
+    void startWorld(unsigned hour, unsigned minute = 0);
     // Frames of 1/60 s as the running game has them: components, deferred
     // deletions, then the world.
     void frames(int count);
