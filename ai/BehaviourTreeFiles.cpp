@@ -59,29 +59,6 @@ void reportTreeProblem(const std::string& line)
     }
 }
 
-// The deepest element nesting of the text, counted before the parser sees
-// it (the parser descends recursively). Stops counting at limit + 1.
-int elementNesting(const std::string& text, int limit)
-{
-    int depth = 0;
-    int deepest = 0;
-    for (size_t i = 0; i < text.size() && deepest <= limit; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-        const size_t close = text.find('>', i);
-        if (close == std::string::npos)
-            break;
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next == '/')
-            --depth;
-        else if (next != '!' && next != '?' && text[close - 1] != '/')
-            deepest = std::max(deepest, ++depth);
-        i = close;
-    }
-    return deepest;
-}
-
 // The "time" of a Duration condition: the number at the start of the text,
 // truncated toward zero to a 64-bit count whose low 32 bits are the
 // milliseconds, so that -1 is the longest duration. A text that does not
@@ -159,7 +136,7 @@ void BehaviourComponent::readTreeFile(const std::string& text, const std::string
 {
     // Node levels below the root, plus "BehaviourTree", "Children" and
     // "Conditions"/"Condition" around them.
-    if (elementNesting(text, 2 * MaxTreeDepth + 3) > 2 * MaxTreeDepth + 3)
+    if (XmlDocument::elementNesting(text, 2 * MaxTreeDepth + 3) > 2 * MaxTreeDepth + 3)
         throw XmlError(fileName, 0,
                        "behaviour tree nested deeper than " + toString(MaxTreeDepth) + " levels");
     const XmlDocument document = XmlDocument::parse(text, fileName);

@@ -4,9 +4,12 @@
 #include "animation/BlendManager.h"
 #include "components/MeshComponent.h"
 #include "core/GameObject.h"
+#include "core/Exceptions.h"
 #include "core/Log.h"
+#include "platform/XmlError.h"
 
 #include <OgreEntity.h>
+#include <OgreException.h>
 #include <OgreMesh.h>
 #include <OgreResourceGroupManager.h>
 
@@ -22,7 +25,20 @@ AnimationComponent::AnimationComponent()
     AnimationStateParser parser;
     for (const std::string& file : *files) {
         std::map<std::string, ActorDefinition> actors;
-        parser.load(file, actors);
+        try {
+            parser.load(file, actors);
+        } catch (const XmlError& e) {
+            // A damaged definition file stops the start-up as any other
+            // failure to read the media does: logged, and handed on as an
+            // Ogre exception, which the start-up shows in its error box.
+            try {
+                writeProgramLog(std::string("ERROR: Animation definitions ") + e.what());
+            } catch (const Ogre::Exception&) {
+                // No program log yet: the start-up logs the exception itself.
+            }
+            throwOgreException(0, std::string("Animation definitions ") + e.what(),
+                               "AnimationComponent");
+        }
         for (auto& entry : actors)
             actors_.emplace(entry.first, std::move(entry.second)); // the first file wins
     }

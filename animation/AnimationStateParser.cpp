@@ -1,6 +1,7 @@
 #include "animation/AnimationStateParser.h"
 
 #include "core/Utilities.h"
+#include "graphics/NumberChecks.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlElement.h"
 
@@ -115,7 +116,11 @@ void AnimationStateParser::parseState(const XmlElement& element, AnimationStateD
             state.removeWhenFinished = isTrue(child.text());
         } else if (tag == "Speed") {
             // The leading decimal number counts; text without one keeps 1.0.
-            state.speed = parseDecimalReal(child.text(), 1.0f);
+            const std::string text = child.text();
+            state.speed = parseDecimalReal(text, 1.0f);
+            if (!isSaneNumber(state.speed))
+                child.fail("Speed '" + text + "' of State '" + state.name +
+                           "' is not a finite number of sane size");
         }
     }
 }
@@ -137,6 +142,9 @@ void AnimationStateParser::parseBoneGroup(const XmlElement& element, BoneWeightM
         const float weight = parseDecimalReal(text, std::numeric_limits<float>::quiet_NaN());
         if (std::isnan(weight))
             child.fail("Bone weight '" + text + "' of bone '" + bone + "' is not a number");
+        if (!isSaneNumber(weight))
+            child.fail("Bone weight '" + text + "' of bone '" + bone +
+                       "' is not a finite number of sane size");
         bones.emplace(bone, weight);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
 #include "game/GameLoop.h"
+#include "graphics/DeferredShadingSystem.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageElement.h"
 #include "gui/LiveRankBox.h"
@@ -12,9 +13,12 @@
 #include "gui/TextAlignment.h"
 #include "gui/TextElement.h"
 
+#include <OgreCamera.h>
 #include <OgreColourValue.h>
 #include <OgreRenderTarget.h>
 #include <OgreRenderWindow.h>
+#include <OgreSceneManager.h>
+#include <OgreViewport.h>
 #include <OgreVector.h>
 
 #include <string>
@@ -40,6 +44,22 @@ int screenHeight()
 Ogre::Vector2 at(int x, int y)
 {
     return Ogre::Vector2(static_cast<float>(x), static_cast<float>(y));
+}
+
+// The camera of a level belongs to its hero and goes with it. Back in the
+// menu from a level that failed to load, the window's viewport is left
+// without a camera and draws nothing more (the loading screen would stay for
+// good): it shows the scene through the loop's own camera again.
+void showLoopCamera(Ogre::RenderWindow* window, Ogre::SceneManager* scene)
+{
+    if (!window || window->isClosed() || window->getNumViewports() == 0 || !scene)
+        return;
+    Ogre::Viewport* viewport = window->getViewport(0);
+    if (viewport->getCamera() || !scene->hasCamera("GameLoopCamera"))
+        return;
+    Ogre::Camera* camera = scene->getCamera("GameLoopCamera");
+    viewport->setCamera(camera);
+    DeferredShadingSystem::getSingleton().setCamera(camera);
 }
 
 } // namespace
@@ -104,6 +124,11 @@ void GameLoop::setPictureVisible(const std::string& picture, bool visible)
 
 void GameLoop::layoutMainMenu()
 {
+    // The loading screen of a level that failed to load goes.
+    setPictureVisible("infoscreen", false);
+    setVisible("infoscreen_loading", false);
+    setVisible("infoscreen_ready", false);
+    showLoopCamera(window_, sceneManager_);
     ImageElement* crosshair = guiManager_->getImageElement("crosshair");
     crosshair->position_ = at(screenWidth() / 2 - 16, screenHeight() / 2);
     crosshair->visible_ = true;

@@ -47,4 +47,19 @@ void requireFinite(const char* call, const char* name, const Ogre::Quaternion& v
         refuse(call, name, value, "a rotation of finite numbers");
 }
 
+bool isSaneNumber(float value)
+{
+    return std::isfinite(value) && std::fabs(value) <= MaxFileNumber;
+}
+
+bool isUsableRotation(const Ogre::Quaternion& value)
+{
+    if (!isSaneNumber(value.w) || !isSaneNumber(value.x) || !isSaneNumber(value.y) ||
+        !isSaneNumber(value.z))
+        return false;
+    const double squared = double(value.w) * value.w + double(value.x) * value.x +
+                           double(value.y) * value.y + double(value.z) * value.z;
+    return squared >= 1.0e-6;
+}
+
 } // namespace Wyrmhollow

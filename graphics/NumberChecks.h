@@ -20,4 +20,14 @@ void requireFinite(const char* call, const char* name, const Ogre::Quaternion& v
 // A finite number.
 void requireFinite(const char* call, const char* name, float value);
 
+// Numbers read from the game's files (levels, contents, animation
+// definitions) are refused when they could not place anything in a scene of
+// sane size: the largest magnitude such a number may have.
+constexpr float MaxFileNumber = 1.0e6f;
+// A finite number of at most MaxFileNumber in magnitude.
+bool isSaneNumber(float value);
+// A quaternion of sane components whose length is far enough from zero to
+// be normalised into a rotation.
+bool isUsableRotation(const Ogre::Quaternion& value);
+
 } // namespace Wyrmhollow

@@ -12,9 +12,16 @@ namespace Wyrmhollow {
 // unreadable file to a missing root element, is thrown as XmlError carrying
 // the file name, the row and the parser's text. Entities such as &amp; are
 // decoded in texts and attributes.
+//
+// The parser descends recursively into nested elements, so a text nested
+// deeper than MaxNesting elements is refused before it reaches the parser
+// (a file of 100,000 nested elements would overflow the stack).
 class XmlDocument
 {
 public:
+    // The deepest element nesting any file of the game may have.
+    static constexpr int MaxNesting = 256;
+
     enum class WhiteSpace
     {
         Condense, // runs of white space in texts become one blank, ends trimmed
@@ -27,6 +34,10 @@ public:
     // the file name used in errors.
     static XmlDocument parse(const std::string& text, const std::string& name,
                              WhiteSpace whiteSpace = WhiteSpace::Condense);
+
+    // The deepest element nesting of an XML text, counted without parsing it.
+    // Counting stops once it passes limit, so the result is at most limit + 1.
+    static int elementNesting(const std::string& text, int limit);
 
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;

@@ -1,9 +1,12 @@
 #include "world/LevelXmlReading.h"
 
 #include "core/Exceptions.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
+#include "graphics/NumberChecks.h"
 
 #include <OgreDataStream.h>
+#include <OgreException.h>
 #include <OgreMath.h>
 #include <OgreResourceGroupManager.h>
 
@@ -29,10 +32,35 @@ std::vector<XmlElement> nodes(const XmlDocument& document)
     return list.children("node");
 }
 
-float real(const std::string& text)
+float number(const XmlElement& element, const std::string& attribute)
 {
+    const std::string text = element.attribute(attribute);
     const float value = parseDecimalReal(text, 0.0f);
-    return std::isfinite(value) ? value : 0.0f;
+    if (!isSaneNumber(value))
+        element.fail("'" + attribute + "' is " + text + ", not a number from " +
+                     toString(-static_cast<int>(MaxFileNumber)) + " to " +
+                     toString(static_cast<int>(MaxFileNumber)));
+    return value;
+}
+
+float size(const XmlElement& element, const std::string& attribute)
+{
+    const float value = number(element, attribute);
+    if (value < 0.0f)
+        element.fail("'" + attribute + "' is " + element.attribute(attribute) +
+                     ", not a number >= 0");
+    return value;
+}
+
+void readNode(const XmlElement& node, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Ogre::Exception& e) {
+        writeProgramLog("ERROR: " + node.file() + " row " + std::to_string(node.row()) + ": " +
+                        e.getDescription());
+        throw;
+    }
 }
 
 std::vector<std::string> splitList(const std::string& text)

@@ -3,6 +3,7 @@
 #include "platform/XmlElement.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,17 @@ XmlDocument open(const std::string& fileName, const std::string& source);
 // The "node" elements of "scene"/"nodes", in document order. Throws XmlError
 // when "scene" or "nodes" is missing or "nodes" has no child element.
 std::vector<XmlElement> nodes(const XmlDocument& document);
-// A decimal real; unreadable or non-finite text gives 0.
-float real(const std::string& text);
+// The decimal real of an attribute; a missing attribute or a text that does
+// not begin with a number gives 0. A number that is not finite or beyond
+// MaxFileNumber in magnitude (graphics/NumberChecks.h) is refused with
+// XmlError for the element's file and row.
+float number(const XmlElement& element, const std::string& attribute);
+// As number, and a negative number is refused too (radii, extents, ranges).
+float size(const XmlElement& element, const std::string& attribute);
+// Runs step for one node. An Ogre exception that leaves it (a mesh group the
+// content lacks, an unknown keyword) names no file: it is logged as an
+// "ERROR" line with the node's file and row, then passed on unchanged.
+void readNode(const XmlElement& node, const std::function<void()>& step);
 // The text cut at every ";" (a final ";" adds no item).
 std::vector<std::string> splitList(const std::string& text);
 // A uniformly drawn index below count (count > 0), never out of range.

@@ -11,7 +11,7 @@ void MeshXMLParser::parse(const std::string& fileName, MeshGroupMap& groups)
 {
     XmlDocument document = LevelXml::open(fileName, "MeshXMLParser");
     for (const XmlElement& node : LevelXml::nodes(document))
-        parseNode(node, groups);
+        LevelXml::readNode(node, [&] { parseNode(node, groups); });
 }
 
 void MeshXMLParser::parseNode(const XmlElement& node, MeshGroupMap& groups)
@@ -34,7 +34,7 @@ void MeshXMLParser::parseUserData(const XmlElement& userData, MeshData* record,
         const std::string type = property.attribute("type");
         const std::string data = property.attribute("data");
         if (name == "mass" && type == "FLOAT") {
-            record->mass = LevelXml::real(data);
+            record->mass = LevelXml::size(property, "data");
         } else if (name == "groups" && type == "STRING") {
             for (const std::string& group : LevelXml::splitList(data))
                 groups.addToGroup(record, group);

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/ObjectManager.h"
 #include "graphics/LightList.h"
+#include "graphics/NumberChecks.h"
 #include "graphics/WHLight.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlElement.h"
@@ -31,10 +32,12 @@ void SceneXMLParser::parse(const std::string& fileName)
     });
     for (const XmlElement& node : LevelXml::nodes(document)) {
         node.requireChildren();
-        if (getUserDataValue(node, "object_type", "STRING") == "rnd_distributor")
-            createEntityObject(node);
-        else
-            parseNode(node);
+        LevelXml::readNode(node, [&] {
+            if (getUserDataValue(node, "object_type", "STRING") == "rnd_distributor")
+                createEntityObject(node);
+            else
+                parseNode(node);
+        });
     }
 }
 
@@ -83,7 +86,7 @@ void SceneXMLParser::parseNode(const XmlElement& node)
         if (name == "position")
             object->setAttribute(AttrPosition, readVector3(child), true);
         else if (name == "quaternion")
-            object->setAttribute(AttrOrientation, readQuaternion(child), false);
+            object->setAttribute(AttrOrientation, readRotation(child), false);
     }
     for (const XmlElement& child : children) {
         const std::string name = child.name();
@@ -143,10 +146,10 @@ void SceneXMLParser::makeLight(const std::vector<XmlElement>& children, GameObje
         } else if (name == "colourSpecular") {
             made->setSpecularColour(readColour(child));
         } else if (name == "lightAttenuation") {
-            made->setRadius(LevelXml::real(child.attribute("range")));
-            made->setAttenuation(LevelXml::real(child.attribute("constant")),
-                                 LevelXml::real(child.attribute("linear")),
-                                 LevelXml::real(child.attribute("quadratic")));
+            made->setRadius(LevelXml::size(child, "range"));
+            made->setAttenuation(LevelXml::number(child, "constant"),
+                                 LevelXml::number(child, "linear"),
+                                 LevelXml::number(child, "quadratic"));
         }
     }
 }
@@ -166,24 +169,30 @@ std::string SceneXMLParser::getUserDataValue(const XmlElement& element, const st
 
 Ogre::Vector3 SceneXMLParser::readVector3(const XmlElement& element)
 {
-    return Ogre::Vector3(LevelXml::real(element.attribute("x")),
-                         LevelXml::real(element.attribute("y")),
-                         LevelXml::real(element.attribute("z")));
+    return Ogre::Vector3(LevelXml::number(element, "x"), LevelXml::number(element, "y"),
+                         LevelXml::number(element, "z"));
 }
 
 Ogre::ColourValue SceneXMLParser::readColour(const XmlElement& element)
 {
-    return Ogre::ColourValue(LevelXml::real(element.attribute("r")),
-                             LevelXml::real(element.attribute("g")),
-                             LevelXml::real(element.attribute("b")), 1.0f);
+    return Ogre::ColourValue(LevelXml::number(element, "r"), LevelXml::number(element, "g"),
+                             LevelXml::number(element, "b"), 1.0f);
 }
 
 Ogre::Quaternion SceneXMLParser::readQuaternion(const XmlElement& element)
 {
-    return Ogre::Quaternion(LevelXml::real(element.attribute("w")),
-                            LevelXml::real(element.attribute("x")),
-                            LevelXml::real(element.attribute("y")),
-                            LevelXml::real(element.attribute("z")));
+    return Ogre::Quaternion(LevelXml::number(element, "w"), LevelXml::number(element, "x"),
+                            LevelXml::number(element, "y"), LevelXml::number(element, "z"));
+}
+
+Ogre::Quaternion SceneXMLParser::readRotation(const XmlElement& element)
+{
+    const Ogre::Quaternion rotation = readQuaternion(element);
+    if (!isUsableRotation(rotation))
+        element.fail("the quaternion (" + element.attribute("w") + ", " + element.attribute("x") +
+                     ", " + element.attribute("y") + ", " + element.attribute("z") +
+                     ") is no rotation");
+    return rotation;
 }
 
 std::vector<std::string> SceneXMLParser::splitList(const std::string& text)

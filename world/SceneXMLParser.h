@@ -46,6 +46,9 @@ public:
     static Ogre::ColourValue readColour(const XmlElement& element);
     // The quaternion (w, x, y, z) of the attributes.
     static Ogre::Quaternion readQuaternion(const XmlElement& element);
+    // As readQuaternion, and refused (XmlError) when the quaternion cannot be
+    // normalised into a rotation, such as (0, 0, 0, 0).
+    static Ogre::Quaternion readRotation(const XmlElement& element);
     static std::vector<std::string> splitList(const std::string& text);
     // The mesh file without a copy suffix: "barn.012.mesh" -> "barn.mesh".
     static std::string stripCopySuffix(const std::string& meshFile);

@@ -81,7 +81,8 @@ void SceneXMLParser::parseUserData(const XmlElement& userData, GameObject* objec
         const std::string type = property.attribute("type");
         const std::string data = property.attribute("data");
         if (type == "FLOAT") {
-            const float value = LevelXml::real(data);
+            // Masses, extents and radii: none of them may be negative.
+            const float value = LevelXml::size(property, "data");
             if (name == "mass")
                 object->setAttribute(AttrPhysicsMass, value, false);
             else if (name == "dimX")
@@ -298,21 +299,21 @@ void SceneXMLParser::readDistributorSettings(const XmlElement& userData,
         const std::string name = property.attribute("name");
         const std::string data = property.attribute("data");
         if (name == "rotX")
-            settings.rotationLimits.x = LevelXml::real(data);
+            settings.rotationLimits.x = LevelXml::number(property, "data");
         else if (name == "rotY")
-            settings.rotationLimits.y = LevelXml::real(data);
+            settings.rotationLimits.y = LevelXml::number(property, "data");
         else if (name == "rotZ")
-            settings.rotationLimits.z = LevelXml::real(data);
+            settings.rotationLimits.z = LevelXml::number(property, "data");
         else if (name == "dimX")
-            settings.extentX = LevelXml::real(data);
+            settings.extentX = LevelXml::size(property, "data");
         else if (name == "dimZ")
-            settings.extentZ = LevelXml::real(data);
+            settings.extentZ = LevelXml::size(property, "data");
         else if (name == "mindistance")
-            settings.minimumDistance = LevelXml::real(data);
+            settings.minimumDistance = LevelXml::number(property, "data");
         else if (name == "object_count")
             settings.objectCount = parseDecimalInt(data, 0);
         else if (name == "object_density")
-            settings.objectDensity = LevelXml::real(data);
+            settings.objectDensity = LevelXml::number(property, "data");
         else if (name == "distributed_type")
             settings.group = data;
     }

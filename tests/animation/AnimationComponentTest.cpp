@@ -218,12 +218,61 @@ TEST_F(AnimationComponentTest, TheFirstFileReadWinsAndABadFileIsNamed)
     std::ofstream(folder / "broken_anim.xml") << "<Actors><Actor skeletonFile='y.skeleton'><State/></Actor></Actors>";
     Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(folder.path().string(), "Kestrun");
     ogre.addResourceLocation(folder.path().string(), "FileSystem");
+    // The failure stops the start-up as Ogre's own do (the start-up's error
+    // box takes Ogre exceptions), naming the file, its row and what is wrong.
     try {
         AnimationComponent component;
         ADD_FAILURE() << "no error";
-    } catch (const XmlError& e) {
-        EXPECT_EQ(e.file(), "broken_anim.xml");
-        EXPECT_EQ(e.text(), "Could not find attribute 'name' for State");
+    } catch (const Ogre::Exception& e) {
+        EXPECT_EQ(e.getDescription(), "Animation definitions broken_anim.xml, row 1: Could not "
+                                      "find attribute 'name' for State");
+        EXPECT_EQ(e.getSource(), "AnimationComponent");
+    }
+}
+
+// Damaged definition files ended the game at start in terminate: the
+// reader's error left the constructor as no exception the start-up shows.
+TEST_F(AnimationComponentTest, ADamagedDefinitionFileEndsTheStartWithAnErrorNamingFileAndRow)
+{
+    struct Case
+    {
+        const char* text;
+        int row;
+        const char* piece;
+    };
+    std::string deep = "<Actors>\n";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<Actor>";
+    const Case cases[] = {
+        {"<Actors>\n<Actor skeletonFile='y.skeleton'>\n<State name='S'><Loop>tr", -1, ""},
+        {"<Actions>\n<Actor skeletonFile='y.skeleton'><State name='S'><Loop>true</Loop></State>"
+         "</Actor></Actions>", 0, "root element 'Actors' missing"},
+        {"<Actors>\n<Actor>\n<State name='S'><Loop>true</Loop></State></Actor></Actors>", 2,
+         "Could not find attribute 'skeletonFile' for Actor"},
+        {"<Actors><Actor skeletonFile='y.skeleton'>\n<State name='S'><BoneWeights>\n"
+         "<B name='Spine' weight='inf'/></BoneWeights></State></Actor></Actors>", 3,
+         "Bone weight 'inf' of bone 'Spine' is not a number"},
+        {deep.c_str(), 2, "nested deeper than"},
+    };
+    TempFolder folder;
+    writeFile(folder / "damaged_anim.xml", "");
+    ogre.addResourceLocation(folder.path().string(), "FileSystem");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ogre.gameLog().clear();
+        writeFile(folder / "damaged_anim.xml", c.text);
+        // A truncated file: the parser tells the row.
+        const std::string where =
+            "damaged_anim.xml, row " + (c.row < 0 ? std::string() : std::to_string(c.row) + ": ");
+        try {
+            AnimationComponent component;
+            ADD_FAILURE() << "no error";
+        } catch (const Ogre::Exception& e) {
+            EXPECT_EQ(e.getDescription().rfind("Animation definitions " + where, 0), 0u)
+                << e.getDescription();
+            EXPECT_NE(e.getDescription().find(c.piece), std::string::npos) << e.getDescription();
+        }
+        EXPECT_TRUE(ogre.gameLog().containsText("ERROR: Animation definitions " + where));
     }
 }
 

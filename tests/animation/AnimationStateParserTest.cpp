@@ -178,6 +178,16 @@ TEST(AnimationStateParserTest, MalformedFilesFailWithTheFileAndWhatIsWrong)
         {"<Actors><Actor skeletonFile='a.skeleton'><State name='S'><BoneWeights><B name='Spine'/></BoneWeights></State></Actor></Actors>", ""},
         {"<Actors><Actor skeletonFile='a.skeleton'><State name='S'><BoneWeights><B name='Spine' weight='heavy'/></BoneWeights></State></Actor></Actors>",
          "Bone weight 'heavy' of bone 'Spine' is not a number"},
+        // Weights and speeds that are no finite number of sane size.
+        {"<Actors><Actor skeletonFile='a.skeleton'><State name='S'><BoneWeights><B name='Spine' weight='inf'/></BoneWeights></State></Actor></Actors>",
+         "Bone weight 'inf' of bone 'Spine' is not a number"},
+        {"<Actors><Actor skeletonFile='a.skeleton'><State name='S'><BoneWeights><B name='Spine' weight='1e39'/></BoneWeights></State></Actor></Actors>",
+         "Bone weight '1e39' of bone 'Spine' is not a finite number of sane size"},
+        {"<Actors><Actor skeletonFile='a.skeleton'><BoneGroups><G name='U'><B name='Spine' weight='-2e6'/></G></BoneGroups>"
+         "<State name='S'><Loop>true</Loop></State></Actor></Actors>",
+         "Bone weight '-2e6' of bone 'Spine' is not a finite number of sane size"},
+        {"<Actors><Actor skeletonFile='a.skeleton'><State name='S'><Speed>-1e39</Speed></State></Actor></Actors>",
+         "Speed '-1e39' of State 'S' is not a finite number of sane size"},
         {"<Actors><Actor skeletonFile='a.skeleton'><State name='S'><BoneWeights><B group='Nowhere'/></BoneWeights></State></Actor></Actors>",
          "Unknown bone group 'Nowhere'"},
         {"<Actors><Actor skeletonFile='a.skeleton'><BoneGroups><G><B name='Spine' weight='1'/></G></BoneGroups>"

@@ -1,3 +1,4 @@
+#include "core/SettingsStore.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlError.h"
 #include "tests/platform/TestFiles.h"
@@ -96,4 +97,88 @@ TEST(XmlDocument, LoadsFiles)
     XmlDocument document = XmlDocument::loadFile(file);
     EXPECT_EQ(document.fileName(), file);
     EXPECT_EQ(document.root("Level").children().size(), 3u);
+}
+
+namespace {
+
+// depth elements "<e>" nested in one another, the innermost holding inner,
+// one tag per row after the first.
+std::string nested(int depth, const std::string& inner = "")
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<e>\n";
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += "</e>";
+    return text;
+}
+
+} // namespace
+
+// TinyXML descends recursively: 100,000 nested elements overflowed the
+// stack. Such texts are refused before the parser sees them, from memory
+// and from files alike, naming the file and the row that went too deep.
+TEST(XmlDocument, DeepNestingIsRefusedBeforeTheParserRecursesOnIt)
+{
+    const Testing::TempFolder folder("wh-xml");
+    const std::string file = (folder / "deep.xml").string();
+    for (int depth : {XmlDocument::MaxNesting + 1, 100000}) {
+        const std::string text = nested(depth);
+        XmlError fromText = caught([&] { XmlDocument::parse(text, "deep.xml"); });
+        EXPECT_EQ(fromText.file(), "deep.xml");
+        EXPECT_EQ(fromText.row(), XmlDocument::MaxNesting + 1) << depth;
+        EXPECT_NE(fromText.text().find("nested deeper"), std::string::npos) << fromText.what();
+
+        Testing::writeFile(file, text);
+        XmlError fromFile = caught([&] { XmlDocument::loadFile(file); });
+        EXPECT_EQ(fromFile.file(), file);
+        EXPECT_EQ(fromFile.row(), XmlDocument::MaxNesting + 1) << depth;
+    }
+    // As deep as allowed is read, and a self-closed innermost element adds no level.
+    XmlDocument deepest = XmlDocument::parse(nested(XmlDocument::MaxNesting, "<leaf/>"), "ok.xml");
+    EXPECT_EQ(deepest.rootElement().name(), "e");
+    Testing::writeFile(file, nested(XmlDocument::MaxNesting, "<!-- <e> --><?pi?>"));
+    EXPECT_EQ(XmlDocument::loadFile(file).rootElement().name(), "e");
+}
+
+TEST(XmlDocument, NestingIsCountedFromTheTags)
+{
+    struct Case
+    {
+        const char* text;
+        int nesting;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"<a/>", 0},
+        {"<a></a>", 1},
+        {"<a><b/><c><d x=\"1\"/></c></a>", 2},
+        {"<?xml version=\"1.0\"?><!-- <x><y> --><a><b></b><b></b></a>", 2},
+        {"<a><b><c>", 3},          // never closed: still counted
+        {"<a></a><b><c></c></b>", 2},
+        {"<a><b", 1},              // cut inside a tag
+        {"<a><![CDATA[<b><c>]]></a>", 1},
+        {"<a><!-- <b> --></a><!-- never closed <c><d>", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlDocument::elementNesting(c.text, 10), c.nesting) << c.text;
+    // Counting stops past the limit.
+    EXPECT_EQ(XmlDocument::elementNesting(nested(100000), 10), 11);
+}
+
+// The settings are read through the same wrapper: a "settings.xml" of
+// 100,000 nested elements stopped the game from ever starting.
+TEST(XmlDocument, DeeplyNestedSettingsAreReadAsDefaults)
+{
+    const Testing::TempFolder folder("wh-xml");
+    const std::string file = (folder / "settings.xml").string();
+    std::string text = "<?xml version=\"1.0\"?>\n<Settings>\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "<Parameter name=\"PlayerName\" type=\"string\">Mallory";
+    Testing::writeFile(file, text);
+    SettingsStore& settings = SettingsStore::getSingleton();
+    settings.load(file);
+    EXPECT_EQ(settings.getValue<std::string>("PlayerName"), "Default");
+    EXPECT_EQ(settings.getValue<int>("ScreenWidth"), 1280);
 }

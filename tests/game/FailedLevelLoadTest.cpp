@@ -1,0 +1,225 @@
+// A level or content file that fails to load, played on the real window: the
+// error names the file, the loading screen goes, the main menu is drawn again
+// and answers the mouse and the keyboard as before.
+#include "PlatformConfig.h"
+#include "components/KeyboardControlComponent.h"
+#include "components/MouseControlComponent.h"
+#include "core/ComponentManager.h"
+#include "tests/game/GameLoopFixture.h"
+#include "tests/support/LogCapture.h"
+#include "world/GameStates.h"
+
+#include <Ogre.h>
+#include <OISMouse.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace Wyrmhollow;
+using namespace Wyrmhollow::Testing;
+
+namespace {
+
+std::string shipped(const std::string& file)
+{
+    std::ifstream in(std::string(WH_SOURCE_DIR) + "/media/core/" + file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The text with its first `from` after `after` replaced by `to`.
+std::string replaced(std::string text, const std::string& after, const std::string& from,
+                     const std::string& to)
+{
+    const size_t at = text.find(from, text.find(after));
+    if (at == std::string::npos)
+        throw std::runtime_error("no '" + from + "' after '" + after + "'");
+    return text.replace(at, from.size(), to);
+}
+
+std::string replacedEverywhere(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string deeplyNested()
+{
+    std::string text = "<scene>\n<nodes>\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "<node>";
+    return text;
+}
+
+struct DamagedFile
+{
+    const char* name;
+    const char* file; // "suburb.xml" or "suburb_content.xml"
+    std::string text; // the damaged copy
+    const char* piece; // of the error line, beside the file's name
+    const char* named = nullptr; // the file the error line names, when not the copy
+};
+
+// Samples of the window's picture: every 40th pixel of every 40th row, but
+// the bottom rows, where the server line may change its text.
+std::vector<unsigned> picture(GameLoopFixture& game)
+{
+    Ogre::RenderWindow* window = game.ogre().window();
+    window->update();
+    Ogre::Image image;
+    image.create(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
+    window->copyContentsToMemory(image.getPixelBox(), image.getPixelBox());
+    std::vector<unsigned> samples;
+    for (size_t y = 20; y + 60 < window->getHeight(); y += 40)
+        for (size_t x = 20; x < window->getWidth(); x += 40) {
+            const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+            samples.push_back(c.getAsARGB() & 0xFFFFFF);
+        }
+    return samples;
+}
+
+int differing(const std::vector<unsigned>& a, const std::vector<unsigned>& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += a[i] != b[i];
+    return count;
+}
+
+// Samples where the loading screen covered the menu and still differ from it.
+int stillLoading(const std::vector<unsigned>& menu, const std::vector<unsigned>& loading,
+                 const std::vector<unsigned>& now)
+{
+    int count = 0;
+    for (size_t i = 0; i < menu.size() && i < loading.size() && i < now.size(); ++i)
+        count += loading[i] != menu[i] && now[i] != menu[i];
+    return count;
+}
+
+class FailedLevelLoad : public ::testing::TestWithParam<DamagedFile>
+{
+protected:
+    GameLoopFixture game_;
+    GameLoop& loop_ = game_.loop();
+    TempFolder damaged_{"wh-damaged"};
+
+    void click()
+    {
+        OIS::MouseState state;
+        state.width = 1280;
+        state.height = 720;
+        auto* mouse = static_cast<MouseControlComponent*>(
+            ComponentManager::getSingleton().getComponent("MouseControl"));
+        mouse->mousePressed(OIS::MouseEvent(nullptr, state), OIS::MB_Left);
+        mouse->mouseReleased(OIS::MouseEvent(nullptr, state), OIS::MB_Left);
+    }
+    void type(const std::string& text)
+    {
+        auto* keyboard = static_cast<KeyboardControlComponent*>(
+            ComponentManager::getSingleton().getComponent("KeyboardControl"));
+        for (char c : text)
+            keyboard->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_UNASSIGNED,
+                                               static_cast<unsigned char>(c)));
+        keyboard->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_RETURN, 13));
+    }
+    // Frames with the clock moving on, until the state is reached or a
+    // generous number of frames has passed.
+    void playUntil(int state)
+    {
+        for (int i = 0; i < 400 && loop_.getCurrentState() != state; ++i) {
+            game_.setTime(game_.time() + 50);
+            game_.frame();
+        }
+        ASSERT_EQ(loop_.getCurrentState(), state) << game_.errorLines();
+    }
+    // The menu asks for the name (a click), the name is typed and entered:
+    // the loading screen comes.
+    void enterName(const std::string& name)
+    {
+        click();
+        playUntil(GAMESTATE_NAMEINPUT);
+        type(name);
+        playUntil(GAMESTATE_INFOSCREEN_PRELOADING);
+    }
+};
+
+} // namespace
+
+TEST_P(FailedLevelLoad, EndsInTheMainMenuDrawnAgainWhichStartsTheNextGame)
+{
+    const DamagedFile& c = GetParam();
+    const std::string copy = std::string("damaged_") + c.file;
+    writeFile(damaged_ / copy, c.text);
+    game_.ogre().addResourceLocation(damaged_.path().string(), "FileSystem", "Kestrun");
+    const bool level = std::string(c.file) == "suburb.xml";
+    game_.runLua(std::string("function ") + (level ? "GetCurrentLevel" : "GetCurrentContent") +
+                 "() return '" + copy + "' end");
+
+    game_.frame();
+    const std::vector<unsigned> menu = picture(game_);
+    enterName("Bob");
+    const std::vector<unsigned> loading = picture(game_);
+    ASSERT_GT(differing(menu, loading), 0) << "the loading screen looks like the menu";
+
+    game_.gameLog().clear();
+    playUntil(GAMESTATE_MAINMENU);
+    EXPECT_EQ(loop_.getRequestedState(), GAMESTATE_MAINMENU);
+    bool named = false;
+    for (const std::string& line : game_.gameLog().lines())
+        named = named || (line.find("ERROR") != std::string::npos &&
+                          line.find(c.named ? c.named : copy) != std::string::npos &&
+                          line.find(c.piece) != std::string::npos);
+    EXPECT_TRUE(named) << game_.errorLines();
+
+    // The loading screen is gone and the menu is drawn again.
+    EXPECT_FALSE(game_.pictureVisible("infoscreen"));
+    EXPECT_FALSE(game_.textVisible("infoscreen_loading"));
+    EXPECT_TRUE(game_.pictureVisible("menulogo"));
+    const std::vector<unsigned> after = picture(game_);
+    EXPECT_EQ(stillLoading(menu, loading, after), 0) << "of " << differing(menu, loading);
+
+    // The menu answers: with the shipped files the next game loads.
+    game_.runLua("function GetCurrentLevel() return 'suburb.xml' end "
+                 "function GetCurrentContent() return 'suburb_content.xml' end");
+    enterName("Carol");
+    playUntil(GAMESTATE_INFOSCREEN_READY);
+    EXPECT_NE(differing(menu, picture(game_)), 0);
+    EXPECT_TRUE(game_.textVisible("infoscreen_ready"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedLevelLoad,
+    ::testing::Values(
+        DamagedFile{"TruncatedLevel", "suburb.xml", shipped("suburb.xml").substr(0, 2000), "row"},
+        DamagedFile{"EmptiedLevel", "suburb.xml", "", ""},
+        DamagedFile{"ReRootedLevel", "suburb.xml",
+                    replaced(replaced(shipped("suburb.xml"), "", "<scene", "<level"), "</nodes>",
+                             "</scene>", "</level>"),
+                    "root element 'scene' missing"},
+        DamagedFile{"FlippedTagInTheLevel", "suburb.xml",
+                    replaced(shipped("suburb.xml"), "Fence north", "</node>", "<node>"), "row"},
+        DamagedFile{"ZeroQuaternion", "suburb.xml",
+                    replaced(shipped("suburb.xml"), "Fence north", "w=\"1\"", "w=\"0\""),
+                    "is no rotation"},
+        DamagedFile{"HugeSpawnRadius", "suburb.xml",
+                    replaced(shipped("suburb.xml"), "Spawn north", "data=\"60\"", "data=\"-1e+20\""),
+                    "row 168: 'data' is -1e+20"},
+        DamagedFile{"HugePosition", "suburb.xml",
+                    replaced(shipped("suburb.xml"), "Fence north", "z=\"-99.6\"", "z=\"-9.9e+29\""),
+                    "row 14: 'z' is -9.9e+29"},
+        DamagedFile{"DeeplyNestedLevel", "suburb.xml", deeplyNested(), "row 3: elements nested deeper"},
+        DamagedFile{"TruncatedContent", "suburb_content.xml",
+                    shipped("suburb_content.xml").substr(0, 700), "row"},
+        DamagedFile{"ContentWithoutItsBuildingGroup", "suburb_content.xml",
+                    replacedEverywhere(shipped("suburb_content.xml"), "data=\"building\"",
+                                       "data=\"buildings\""),
+                    "There was no meshes in group building!", "ERROR: suburb.xml row "},
+        DamagedFile{"HugeContentMass", "suburb_content.xml",
+                    replaced(shipped("suburb_content.xml"), "", "name=\"mass\" type=\"FLOAT\" data=\"",
+                             "name=\"mass\" type=\"FLOAT\" data=\"1e30"),
+                    "'data' is 1e30"}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
