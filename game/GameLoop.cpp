@@ -462,9 +462,14 @@ void GameLoop::enterEndScreen(int state)
         title = "Game completed!";
         break;
     }
-    // Without a hero (deleted by a script) the end screen still shows.
-    if (GameObject* hero = objectManager_->findObject(0))
+    // Without a hero (deleted by a script) the end screen still shows. The
+    // hero plays without a behaviour tree; from an end screen on its tree
+    // runs it, the first one asked for being its default.
+    if (GameObject* hero = objectManager_->findObject(0)) {
         hero->setAttribute(AttrNewBehaviourTree, tree, false);
+        if (!componentManager_->getComponent("Behaviour")->holdsObjectId(0))
+            objectManager_->registerToComponents(hero, {"Behaviour"});
+    }
     showEndScreen(title);
 }
 
