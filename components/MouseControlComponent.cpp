@@ -113,7 +113,8 @@ void MouseControlComponent::turnCharacter(GameObject& controlled, const OIS::Mou
         controlled.setAttribute(AttrEntityOrientation, node->getOrientation(), false);
     }
     if (state.buttonDown(OIS::MB_Left) || state.buttonDown(OIS::MB_Right)) {
-        const int mask = state.buttons & 3;
+        // The whole mask of held buttons, the middle and further ones too.
+        const int mask = state.buttons;
         ScriptManager::getSingleton()->callFunction("Character_MouseButtonDown", &controlled, mask,
                                                     state.X.abs, state.Y.abs);
         // The hook may have deleted or released the object.

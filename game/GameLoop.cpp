@@ -268,21 +268,21 @@ void GameLoop::stop()
 
 bool GameLoop::frameStarted(const Ogre::FrameEvent& evt)
 {
-    // A failing hook or subsystem must not end the game unnoticed: the
-    // failure is logged with its text; a game that was being built returns
-    // to the main menu, any other state goes on with the next frame.
+    // A failing hook or subsystem must not end the game unnoticed, nor stop
+    // the state machine: the frame's work and its change of state are tried
+    // apart, so pause, quit, the end screens and restarts still work while
+    // the work fails in every frame.
     try {
-        doFrame(evt);
+        doFrameWork(evt);
+        frameWorkSucceeded();
+    } catch (const std::exception& e) {
+        frameWorkFailed(e.what());
+    }
+    try {
+        changeState(evt);
     } catch (const std::exception& e) {
         writeProgramLog(std::string("ERROR: Exception in frame: ") + e.what());
-        const int building = GAMESTATE_INFOSCREEN_PRELOADING | GAMESTATE_INFOSCREEN_LOADING;
-        if ((currentState_ & building) != 0 || (requestedState_ & building) != 0) {
-            try {
-                showMainMenu();
-            } catch (const std::exception& again) {
-                writeProgramLog(std::string("ERROR: Exception in frame: ") + again.what());
-            }
-        }
+        returnToMenuWhileBuilding();
     }
     flushProgramLog();
     WindowEvents::messagePump();
@@ -293,6 +293,50 @@ void GameLoop::flushProgramLog()
 {
     if (programLogFile_)
         programLogFile_->flush();
+}
+
+void GameLoop::frameWorkSucceeded()
+{
+    failingSinceMs_.reset();
+}
+
+void GameLoop::frameWorkFailed(const std::string& failure)
+{
+    const std::uint64_t now = clock_();
+    const bool repeated = failingSinceMs_ && failure == lastFailure_;
+    if (!repeated) {
+        // Logged once for as long as it comes back in every frame.
+        writeProgramLog("ERROR: Exception in frame: " + failure);
+        lastFailure_ = failure;
+        failingSinceMs_ = now;
+        returnToMenuWhileBuilding();
+        return;
+    }
+    const bool playing = currentState_ == GAMESTATE_RUNNING || isEndScreen(currentState_);
+    if (!playing) {
+        // The streak counts frames of play only.
+        failingSinceMs_ = now;
+        return;
+    }
+    if (now - *failingSinceMs_ < FailingPlayLimitMs || requestedState_ == GAMESTATE_DESTROY)
+        return;
+    writeProgramLog("ERROR: Every frame failed for a second, the game ends: " + failure);
+    failingSinceMs_.reset();
+    setNextState(GAMESTATE_DESTROY);
+}
+
+void GameLoop::returnToMenuWhileBuilding()
+{
+    // A game that was being built returns to the main menu; any other state
+    // goes on with the next frame.
+    const int building = GAMESTATE_INFOSCREEN_PRELOADING | GAMESTATE_INFOSCREEN_LOADING;
+    if ((currentState_ & building) == 0 && (requestedState_ & building) == 0)
+        return;
+    try {
+        showMainMenu();
+    } catch (const std::exception& again) {
+        writeProgramLog(std::string("ERROR: Exception in frame: ") + again.what());
+    }
 }
 
 bool GameLoop::frameEnded(const Ogre::FrameEvent&)
@@ -309,10 +353,14 @@ bool GameLoop::frameEnded(const Ogre::FrameEvent&)
     return false;
 }
 
-void GameLoop::doFrame(const Ogre::FrameEvent& evt)
+void GameLoop::doFrameWork(const Ogre::FrameEvent& evt)
 {
     guiManager_->update(evt);
     runStateWork(evt);
+}
+
+void GameLoop::changeState(const Ogre::FrameEvent& evt)
+{
     if (currentState_ == GAMESTATE_MAINMENU || currentState_ == GAMESTATE_NAMEINPUT)
         handleMenuRequests();
 
@@ -438,9 +486,14 @@ void GameLoop::enterEndScreen(int state)
         title = "Game completed!";
         break;
     }
-    // Without a hero (deleted by a script) the end screen still shows.
-    if (GameObject* hero = objectManager_->findObject(0))
+    // Without a hero (deleted by a script) the end screen still shows. The
+    // hero plays without a behaviour tree; from an end screen on its tree
+    // runs it, the first one asked for being its default.
+    if (GameObject* hero = objectManager_->findObject(0)) {
         hero->setAttribute(AttrNewBehaviourTree, tree, false);
+        if (!componentManager_->getComponent("Behaviour")->holdsObjectId(0))
+            objectManager_->registerToComponents(hero, {"Behaviour"});
+    }
     showEndScreen(title);
 }
 

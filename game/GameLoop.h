@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,11 +111,23 @@ public:
     static const std::size_t MinimumNameLength = 3;
     // A menu request to start or quit is acted on after more than this.
     static const std::uint64_t MenuRequestDelayMs = 1500;
+    // Play in which every frame's work fails with the same text for this
+    // long ends the game.
+    static const std::uint64_t FailingPlayLimitMs = 1000;
 
 private:
     void destroyPreviousGame();
-    void doFrame(const Ogre::FrameEvent& evt);
+    // The frame's work: the GUI, then the work of the current state.
+    void doFrameWork(const Ogre::FrameEvent& evt);
     void runStateWork(const Ogre::FrameEvent& evt);
+    void frameWorkSucceeded();
+    // Logs a failure of the frame's work unless the same one failed the
+    // frame before; after a second of play in which every frame failed
+    // with it, the game ends to the main menu (a full restart).
+    void frameWorkFailed(const std::string& failure);
+    void returnToMenuWhileBuilding();
+    // Menu requests, pause texts and a requested change of state.
+    void changeState(const Ogre::FrameEvent& evt);
     void handleMenuRequests();
     // The entry action of a requested state; false when the frame ends here.
     bool enterRequestedState();
@@ -172,6 +185,10 @@ private:
     bool showFps_ = false;
     bool gameRunning_ = false;
     bool firstMenuFrameStamped_ = false;
+    // The last failure of a frame's work, and since when (state-timer
+    // clock) it has failed every frame; empty after a frame that worked.
+    std::string lastFailure_;
+    std::optional<std::uint64_t> failingSinceMs_;
     Ogre::RenderWindow* window_;
 
     inline static GameLoop* instance_ = nullptr;

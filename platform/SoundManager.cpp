@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 
 namespace Wyrmhollow {
@@ -23,6 +24,14 @@ namespace {
 
 const char* const SoundGroup = "KestrunSound";
 SoundManager* instance = nullptr;
+
+// However the program ends (leaving main or calling exit), an open device
+// and its context are closed, with every sound, source and buffer on them,
+// before OpenAL itself is unloaded.
+void closeAtExit()
+{
+    SoundManager::destroySingleton();
+}
 
 Ogre::DataStreamPtr openSoundFile(const std::string& file)
 {
@@ -113,6 +122,8 @@ bool SoundManager::openContext(ALCdevice* device, const int* attributes)
     device_ = device;
     context_ = context;
     listener_ = std::make_unique<SoundListener>(true);
+    static const int closedAtExit = std::atexit(closeAtExit);
+    (void)closedAtExit;
     return true;
 }
 

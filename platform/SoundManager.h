@@ -33,7 +33,8 @@ public:
     // The one manager, created on first use (not initialised).
     static SoundManager& getSingleton();
     static SoundManager* getSingletonPtr();
-    // Destroys every sound and closes the device.
+    // Destroys every sound and closes the device. Runs by itself when the
+    // program ends after a device was opened.
     static void destroySingleton();
 
     // Opens the device ("" for the default one). When the default device

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <regex>
+#include <set>
 #include <typeinfo>
 
 using namespace Wyrmhollow;
@@ -297,6 +299,47 @@ TEST_F(ShippedTreeTest, TheGameTreesLoadFromTheMedia)
     // The trees the attack nodes request, which must not be interrupted.
     EXPECT_FALSE(trees.at("AttackTargetTree").overridable);
     EXPECT_FALSE(trees.at("LeapAttackTree").overridable);
+    EXPECT_FALSE(ogre_.gameLog().containsText("ERROR"));
+}
+
+// Every tree name written in quotes in the engine's sources and the shipped
+// scripts is asked for somewhere (requests, defaults of enemy kinds, the end
+// screens): each must be a tree of the media.
+TEST_F(ShippedTreeTest, EveryTreeTheEngineOrTheScriptsAskForIsShipped)
+{
+    const std::filesystem::path source = mediaFolder().parent_path().parent_path();
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"ai", "game", "components", "world", "scripting"})
+        for (const auto& entry : std::filesystem::directory_iterator(source / folder))
+            if (entry.path().extension() == ".cpp")
+                files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(mediaFolder()))
+        if (entry.path().extension() == ".out")
+            files.push_back(entry.path());
+
+    std::set<std::string> asked;
+    const std::regex quotedTreeName("[\"']([A-Za-z0-9_]+Tree)[\"']");
+    for (const auto& file : files)
+    {
+        const std::string text = Testing::readFile(file);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), quotedTreeName);
+             it != std::sregex_iterator(); ++it)
+            asked.insert((*it)[1]);
+    }
+    asked.erase("BehaviourTree"); // the root element of a tree file, not a tree
+    for (const char* known : {"ZombieTree", "ButcherTree", "AttackTargetTree", "LeapAttackTree",
+                              "StandIdleBehaviourTree", "HeroDyingBehaviourTree"})
+        EXPECT_EQ(asked.count(known), 1u) << known << " was not found asked for";
+
+    ogre_.addResourceLocation(mediaFolder().string(), "FileSystem", "Kestrun");
+    BehaviourComponent loaded;
+    for (const std::string& name : asked)
+        EXPECT_EQ(loaded.getTrees().count(name), 1u) << name << " is asked for but not shipped";
+    // A dying hero stays dying; a hero standing idle may still die.
+    ASSERT_EQ(loaded.getTrees().count("HeroDyingBehaviourTree"), 1u);
+    ASSERT_EQ(loaded.getTrees().count("StandIdleBehaviourTree"), 1u);
+    EXPECT_FALSE(loaded.getTrees().at("HeroDyingBehaviourTree").overridable);
+    EXPECT_TRUE(loaded.getTrees().at("StandIdleBehaviourTree").overridable);
     EXPECT_FALSE(ogre_.gameLog().containsText("ERROR"));
 }
 

@@ -1,5 +1,8 @@
 // The game-state machine driven frame by frame on a real window.
+#include "ai/BehaviourTreeStack.h"
 #include "ai/PathManager.h"
+#include "animation/BlendManager.h"
+#include "components/MovementModes.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "core/SettingsStore.h"
@@ -267,6 +270,53 @@ TEST_F(GameLoopTest, EndScreensShowTheirTitleAndGiveTheHeroItsTree)
         EXPECT_EQ(game_.text("herodead4"), "Press ENTER to continue...");
         for (const char* line : {"herodead1", "herodead2", "herodead3", "herodead4"})
             EXPECT_TRUE(game_.textVisible(line)) << line;
+    }
+}
+
+TEST_F(GameLoopTest, OnTheEndScreensTheHerosTreeMakesItDieOrStandIdle)
+{
+    struct Case
+    {
+        int state;
+        const char* tree;
+        const char* shown;
+        const char* notShown;
+    } cases[] = {
+        {GAMESTATE_HERODEAD, "HeroDyingBehaviourTree", "Die", "Idle"},
+        {GAMESTATE_BEACONDESTROYED, "StandIdleBehaviourTree", "Idle", "Die"},
+        {GAMESTATE_PACKAGEMISSED, "HeroDyingBehaviourTree", "Die", "Idle"},
+        {GAMESTATE_GAMECOMPLETED, "StandIdleBehaviourTree", "Idle", "Die"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tree);
+        game_.playUntilRunning();
+        GameObject* hero = ObjectManager::getSingleton().findObject(0);
+        ASSERT_NE(hero, nullptr);
+        BlendManager* blend = hero->getAttribute<BlendManager*>(AttrAnimationBlendManager);
+        // Running and aiming when the game ends.
+        hero->setAttribute(AttrVelocity, Ogre::Vector3(0, 0, 1), false);
+        hero->setAttribute(AttrTargetSpeed, static_cast<int>(MovementMode::Run), false);
+        blend->removeAnimationState("Idle");
+        blend->setAnimationState("Run");
+        game_.gameLog().clear();
+
+        loop_.setNextState(c.state);
+        game_.frame(); // the end screen asks for the hero's tree
+        game_.frame(); // which runs from the next frame on
+        game_.frame();
+        ASSERT_TRUE(hero->attributeHolds<BehaviourTreeStack*>(AttrBehaviourTreeStack));
+        const auto& entries = hero->getAttribute<BehaviourTreeStack*>(AttrBehaviourTreeStack)->getEntries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back().name, c.tree);
+        EXPECT_NE(blend->findActiveNode(c.shown), nullptr) << c.shown;
+        EXPECT_EQ(blend->findActiveNode(c.notShown), nullptr) << c.notShown;
+        EXPECT_EQ(hero->getAttribute<Ogre::Vector3>(AttrVelocity), Ogre::Vector3::ZERO);
+        EXPECT_EQ(hero->getAttribute<int>(AttrTargetSpeed), static_cast<int>(MovementMode::Stand));
+        EXPECT_EQ(game_.errorLines(), "");
+
+        loop_.setNextState(GAMESTATE_DESTROY);
+        game_.frame();
+        ASSERT_EQ(loop_.getCurrentState(), GAMESTATE_MAINMENU);
     }
 }
 

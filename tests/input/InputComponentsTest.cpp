@@ -361,6 +361,43 @@ TEST_F(InputComponentsTest, MouseHooksAreNamedAfterTheSchemeWithTheirArguments)
     EXPECT_EQ(luaText(lua, "calls"), "P" + id + ",1,120,45;R" + id + ",0;D" + id + ",3,7,9;M2;");
 }
 
+TEST_F(InputComponentsTest, TheButtonDownHookGetsTheWholeMaskOfHeldButtons)
+{
+    ogre_.addResourceLocation(".", "FileSystem");
+    lua_State* lua = ScriptManager::getSingleton()->getState();
+    ASSERT_EQ(runLua(lua, "masks = ''\n"
+                          "function Character_MouseButtonDown(o, m, x, y) masks = masks .. m .. ';' end\n"),
+              "");
+    GameObject* hero = controlledObject("Character", "Character");
+    hero->setAttribute(AttrEntitySceneNode,
+                       ogre_.sceneManager()->getRootSceneNode()->createChildSceneNode(), false);
+    loop_.state = GAMESTATE_RUNNING;
+    const int left = 1 << OIS::MB_Left, right = 1 << OIS::MB_Right, middle = 1 << OIS::MB_Middle;
+    const int fourth = 1 << OIS::MB_Button3, last = 1 << OIS::MB_Button7;
+    struct Case
+    {
+        int held;
+        const char* passed; // "" when the hook is not called
+    } cases[] = {
+        {left, "1;"},
+        {right, "2;"},
+        {left | right, "3;"},
+        {left | middle, "5;"},
+        {right | middle | fourth, "14;"},
+        {left | last, "129;"},
+        {middle, ""},
+        {middle | fourth, ""},
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        ASSERT_EQ(runLua(lua, "masks = ''"), "");
+        mouse().injectedState().buttons = c.held;
+        frame();
+        EXPECT_EQ(luaText(lua, "masks"), c.passed);
+    }
+}
+
 TEST_F(InputComponentsTest, RayCastWithoutACameraOrViewportFindsNothing)
 {
     EXPECT_EQ(mouse().rayCast(), nullptr);

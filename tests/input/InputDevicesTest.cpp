@@ -55,7 +55,7 @@ protected:
     static void xdotool(const std::string& arguments)
     {
         // --sync waits for the window for ever when another window keeps the focus.
-        ASSERT_EQ(std::system(("timeout 10 xdotool " + arguments).c_str()), 0) << arguments;
+        ASSERT_EQ(std::system(("timeout 60 xdotool " + arguments).c_str()), 0) << arguments;
     }
     // Makes the input with xdotool and runs input frames until the loop got
     // a request. Other windows on the same display may take the pointer or
@@ -80,11 +80,13 @@ protected:
         for (const std::string& made : loop_.requests)
             EXPECT_EQ(made, request);
     }
-    // Runs input frames until the loop got a request (at most a second).
+    // Runs input frames until the loop got a request, for at most half a
+    // minute by the clock: a busy machine delivers late, not never.
     void frameUntilRequested()
     {
         Ogre::FrameEvent evt{};
-        for (int i = 0; i < 100 && loop_.requests.empty(); ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (loop_.requests.empty() && std::chrono::steady_clock::now() < end) {
             ComponentManager::getSingleton().getComponent("KeyboardControl")->update(evt);
             ComponentManager::getSingleton().getComponent("MouseControl")->update(evt);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,0 +1,106 @@
+#pragma once
+// The built game in a real window on an X display of its own, driven with
+// xdotool as a person would. Screens are recognised by the pixels of their
+// texts and pictures, progress by the lines of the game's log and by the
+// files it writes. Every wait is for something the game shows, logs or
+// writes, bounded generously: a slow machine makes a test slower, not red.
+#include "tests/platform/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace Wyrmhollow::Testing {
+
+// The standard output of a shell command.
+std::string commandOutput(const std::string& command);
+
+// Checks until the check holds, for at most `limit` by the clock (the time
+// the checks take counts); the last check's result.
+bool waitFor(const std::function<bool()>& check,
+             std::chrono::seconds limit = std::chrono::seconds(120));
+
+// Whether a shipped script defines the global function.
+bool shippedScriptsDefine(const std::string& function);
+
+struct Place
+{
+    double x = 0;
+    double z = 0;
+};
+
+// Where the shipped level puts the hero's start and the drop points.
+void shippedLevelPlaces(Place& hero, std::vector<Place>& dropPoints);
+
+// The lines of a log that report an error.
+std::string errorLines(const std::string& log);
+
+class PlayThroughFixture : public ::testing::Test
+{
+protected:
+    // A display of its own, the archives in a folder of the test's own, the
+    // game started there, its window found.
+    void SetUp() override;
+    // Kills the game if it still runs, then the display.
+    void TearDown() override;
+
+    // xdotool on the game's window after focusing it.
+    void xdotool(const std::string& arguments);
+    void key(const std::string& name);
+    void keyDown(const std::string& name);
+    void keyUp(const std::string& name);
+    // A left click in the middle of the window.
+    void click();
+    // The pointer to (x, y) in the window.
+    void movePointer(int x, int y);
+
+    // The colours of a rectangle of the window as 0xRRGGBB, row by row.
+    std::vector<unsigned> pixels(int x, int y, int width, int height);
+    // Some pixel of the rectangle is dark red text (0.7, 0, 0) or brighter red.
+    bool hasRed(int x, int y, int width, int height);
+    bool allBlack(int x, int y, int width, int height);
+
+    // Screens at 1280 x 720 (the default settings).
+    bool menuLogoShown() { return hasRed(436, 120, 16, 20); }
+    bool nameInputShown() { return hasRed(540, 460, 200, 25); }      // "Enter your name"
+    bool loadingPictureShown() { return hasRed(200, 200, 120, 30); } // its big red title
+    bool pauseShown() { return hasRed(560, 340, 160, 25); }          // "Game paused"
+    bool rankingBoxShown() { return !allBlack(12, 24, 30, 30); }
+    // The end screen: its title where the pause text stands, the score
+    // line below it and "Press ENTER to continue..." below that.
+    bool endTitleShown() { return hasRed(560, 340, 160, 25); }
+    bool endScoreShown() { return hasRed(560, 376, 160, 16); }
+    bool endContinueShown() { return hasRed(560, 438, 160, 14); }
+    bool pauseHelpShown() { return hasRed(440, 676, 400, 16); } // "Press ESC to resume ..."
+
+    std::string programLog();
+    bool programLogHas(const std::string& text);
+    // The text of a setting in the game's "settings.xml" ("" when absent).
+    std::string setting(const std::string& name);
+
+    // Main menu, a click, the name kept as stored, Return, the loading
+    // screen, a key: the level with its HUD.
+    void startGameFromMenu();
+    // The hero runs from its start until the game makes the drop point
+    // nearest to it the beacon.
+    void walkToTheFirstBeacon();
+    // After the key that ends the program: it ends with 0, every object
+    // unregistered, and its log reports no error. The program log.
+    std::string endedProgramLog(const std::string& key);
+
+    TempFolder folder_{"wh-play"};
+    pid_t display_ = -1;
+    pid_t game_ = -1;
+    int status_ = 0;
+    std::string window_;
+
+private:
+    void startDisplay();
+    void stopDisplay();
+};
+
+} // namespace Wyrmhollow::Testing
