@@ -2,6 +2,8 @@
 
 #include <OgreTimer.h>
 
+#include <utility>
+
 namespace Wyrmhollow {
 
 GlobalTimer& GlobalTimer::getSingleton()
@@ -16,7 +18,14 @@ GlobalTimer::~GlobalTimer() = default;
 
 unsigned int GlobalTimer::getMilliseconds() const
 {
+    if (clock_)
+        return clock_();
     return static_cast<unsigned int>(timer_->getMilliseconds());
+}
+
+void GlobalTimer::setClock(Clock clock)
+{
+    clock_ = std::move(clock);
 }
 
 } // namespace Wyrmhollow

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 namespace Ogre {
@@ -13,8 +14,15 @@ class GlobalTimer
 public:
     static GlobalTimer& getSingleton();
 
-    // Milliseconds since the timer was created.
+    using Clock = std::function<unsigned int()>;
+
+    // Milliseconds since the timer was created, or the set clock's reading.
     unsigned int getMilliseconds() const;
+
+    // Readings come from the clock instead of the process's time (a game
+    // driven frame by frame on a clock of its own); an empty clock goes back
+    // to the process's time.
+    void setClock(Clock clock);
 
 private:
     GlobalTimer();
@@ -23,6 +31,7 @@ private:
     GlobalTimer& operator=(const GlobalTimer&) = delete;
 
     std::unique_ptr<Ogre::Timer> timer_;
+    Clock clock_;
 };
 
 } // namespace Wyrmhollow

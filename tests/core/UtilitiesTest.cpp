@@ -144,6 +144,23 @@ TEST(GlobalTimer, CountsMillisecondsFromFirstUse)
     EXPECT_GE(timer.getMilliseconds(), first + 20);
 }
 
+// A game driven frame by frame reads its own clock; without it the readings
+// go back to the process's time, which never stood still meanwhile.
+TEST(GlobalTimer, ReadsASetClockUntilItIsTakenAway)
+{
+    GlobalTimer& timer = GlobalTimer::getSingleton();
+    const unsigned int before = timer.getMilliseconds();
+    unsigned int gameTime = 7;
+    timer.setClock([&gameTime] { return gameTime; });
+    EXPECT_EQ(timer.getMilliseconds(), 7u);
+    gameTime = 4000000000u;
+    EXPECT_EQ(timer.getMilliseconds(), 4000000000u);
+    timer.setClock(nullptr);
+    const unsigned int after = timer.getMilliseconds();
+    EXPECT_GE(after, before);
+    EXPECT_LT(after, 4000000000u);
+}
+
 TEST(GlobalSceneManager, HoldsThePointerItWasGiven)
 {
     EXPECT_EQ(getGlobalSceneManager(), nullptr);
