@@ -181,6 +181,8 @@ protected:
         fs::copy_file(fs::path(WH_RUN_DIR) / "System.dll", folder_ / "System.dll");
         const std::string program = std::string(WH_RUN_DIR) + "/wyrmhollow";
         const std::string folder = folder_.path().string();
+        // On its own display the game grabs the pointer as a player's does.
+        unsetenv("WH_MOUSE_GRAB");
         game_ = fork();
         if (game_ == 0) {
             if (chdir(folder.c_str()) == 0)
