@@ -7,12 +7,21 @@
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace Wyrmhollow {
 
 Ogre::RenderWindow* GameWindowInput::gameWindow()
 {
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     return root ? root->getAutoCreatedWindow() : nullptr;
+}
+
+bool GameWindowInput::grabsPointer()
+{
+    const char* grab = std::getenv("WH_MOUSE_GRAB");
+    return !grab || std::string(grab) != "0";
 }
 
 GameWindowInput::GameWindowInput(OIS::Type type, const std::string& source)
@@ -24,9 +33,10 @@ GameWindowInput::GameWindowInput(OIS::Type type, const std::string& source)
     window->getCustomAttribute("WINDOW", &handle);
     OIS::ParamList parameters;
     parameters.insert({"WINDOW", std::to_string(handle)});
+    const char* grab = type == OIS::OISMouse && grabsPointer() ? "true" : "false";
     parameters.insert({"x11_keyboard_grab", "false"});
-    parameters.insert({"x11_mouse_grab", "false"});
-    parameters.insert({"x11_mouse_hide", "false"});
+    parameters.insert({"x11_mouse_grab", grab});
+    parameters.insert({"x11_mouse_hide", grab});
     try {
         inputManager_ = OIS::InputManager::createInputSystem(parameters);
         device_ = inputManager_->createInputObject(type, true);

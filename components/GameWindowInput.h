@@ -10,8 +10,11 @@ class RenderWindow;
 namespace Wyrmhollow {
 
 // One OIS input system of its own with one buffered device (keyboard or
-// mouse) on Ogre's game window; it never grabs or hides the desktop's
-// keyboard and pointer. Without a game window there is no device.
+// mouse) on Ogre's game window. The keyboard is never grabbed. The mouse
+// grabs and hides the pointer (the game draws its own crosshair): the
+// pointer is kept inside the window, so turning never ends at its edge.
+// The environment variable WH_MOUSE_GRAB=0 leaves the pointer free, for
+// tests that share one display. Without a game window there is no device.
 class GameWindowInput
 {
 public:
@@ -27,6 +30,10 @@ public:
 
     // Ogre's auto-created window, or null.
     static Ogre::RenderWindow* gameWindow();
+
+    // Whether a mouse made now grabs and hides the pointer: yes unless
+    // WH_MOUSE_GRAB is "0".
+    static bool grabsPointer();
 
 private:
     OIS::InputManager* inputManager_ = nullptr;

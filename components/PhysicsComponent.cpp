@@ -392,7 +392,10 @@ void PhysicsComponent::createCharacterController(GameObject* object)
     auto* ghost = new btPairCachingGhostObject();
     ghost->setWorldTransform(btTransform::getIdentity());
     const float height = entity->getBoundingBox().getSize().y * 0.5f;
-    auto* capsule = new btCapsuleShape(0.35f, height);
+    // Along its own Z: Bullet's controller turns the ghost so that its Z
+    // points up the up axis given, which stands this capsule upright. A
+    // capsule along its own Y would lie on its side.
+    auto* capsule = new btCapsuleShapeZ(0.35f, height);
     ghost->setCollisionShape(capsule);
     ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
     ghost->setUserPointer(reportedObject(object));

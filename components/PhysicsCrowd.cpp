@@ -31,10 +31,11 @@ void PhysicsCrowd::join(PhysicsCharacterController* member)
 {
     if (!member || contains(member))
         return;
-    // A capsule's bounds in its own frame: its radius across, its radius
-    // and half height up.
+    // A capsule's bounds as it stands in the world (turned, not moved): its
+    // radius across, its radius and half height up.
+    const btCollisionObject* ghost = member->getGhostObject();
     btVector3 low, high;
-    member->getGhostObject()->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    ghost->getCollisionShape()->getAabb(btTransform(ghost->getWorldTransform().getRotation()), low, high);
     const float radius = std::max(high.x(), high.z());
     members_.push_back({member, radius, high.y() - radius});
 }

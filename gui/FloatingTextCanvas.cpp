@@ -18,8 +18,9 @@
 namespace Wyrmhollow {
 
 namespace {
-// Over the pictures and the named texts.
-const unsigned short FloatingTextPriority = Canvas::DefaultPriority + 2;
+// Over the pictures, under the named texts: a label over a zombie never
+// covers the end screen's or the pause's words.
+const unsigned short FloatingTextPriority = Canvas::DefaultPriority + 1;
 } // namespace
 
 FloatingTextCanvas::FloatingTextCanvas(const std::string& fontFile) : fontFile_(fontFile) {}

@@ -14,7 +14,8 @@
 namespace Wyrmhollow {
 
 namespace {
-const unsigned short TextPriority = Canvas::DefaultPriority + 1; // over the pictures
+// Over the pictures and the floating texts (see FloatingTextCanvas).
+const unsigned short TextPriority = Canvas::DefaultPriority + 2;
 const Ogre::ColourValue ShadowColour(0.0f, 0.0f, 0.0f, 0.7f);
 } // namespace
 

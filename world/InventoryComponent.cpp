@@ -99,10 +99,11 @@ void InventoryComponent::buildHud()
     const int y = screenHeight() - 90;
     int x = 30;
     WeaponInventory layout; // read for its slot table only
+    // Every slot has its place on the bar, the grenades too: whatever the
+    // hero holds shows. (Next and previous selection still pass over the
+    // slots outside the bar's cycle, see WeaponInventory.)
     for (unsigned i = 0; i < layout.getSlotCount(); ++i) {
         const WeaponInventory::WeaponSlot& slot = *layout.getSlot(i);
-        if (!slot.isInWeaponBar())
-            continue;
         const int w = slot.getIconWidth();
         const int h = w / 2;
         BarSlotOut out;
@@ -269,7 +270,8 @@ void InventoryComponent::updateWeaponBar(WeaponInventory* weapons)
         const WeaponInventory::WeaponSlot& slot = *weapons->getSlot(out.slotIndex);
         GameObject* weapon = slot.back();
         out.icon->visible_ = weaponBarVisible_ && weapon;
-        out.marker->visible_ = weaponBarVisible_ && weapons->isCurrent(out.slotIndex);
+        // A current slot left empty (the last mine laid) is marked no more.
+        out.marker->visible_ = weaponBarVisible_ && weapon && weapons->isCurrent(out.slotIndex);
         if (!out.clip.element)
             continue;
         if (weaponBarVisible_ && slot.showsClipText()) {

@@ -51,7 +51,8 @@ public:
         Character character;
         character.ghost = std::make_unique<btPairCachingGhostObject>();
         character.ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-        character.shape = std::make_unique<btCapsuleShape>(0.35f, 0.9f);
+        // Stood up by the controller's turn of the ghost, as in the game.
+        character.shape = std::make_unique<btCapsuleShapeZ>(0.35f, 0.9f);
         character.ghost->setCollisionShape(character.shape.get());
         character.ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
         const btVector3 up(0, 1, 0);
@@ -248,6 +249,66 @@ TEST(PhysicsCharacterController, CharactersInTheWayAreNeverWalkedThrough)
                 ASSERT_LT(a.x, b.x) << c.name << ": walked through in frame " << frame;
         }
         EXPECT_GT(closest, c.closest) << c.name;
+    }
+}
+
+// In the game a character's capsule stands: as it lies in the world it is
+// tallest up and as wide along X as along Z, and its radius is the one the
+// characters are built with.
+TEST(PhysicsCharacterController, TheGamesCapsulesStandUpright)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    for (int group : {int(COLLISION_HERO), int(COLLISION_ENEMYSOFT)}) {
+        GameObject* character = addCharacter(scene, Ogre::Vector3(4.0f * group / 32, 0, 0), group);
+        const btCollisionObject* ghost =
+            character->getAttribute<btKinematicCharacterController*>(AttrPhysicsCharacterController)
+                ->getGhostObject();
+        btVector3 low, high;
+        ghost->getCollisionShape()->getAabb(btTransform(ghost->getWorldTransform().getRotation()), low, high);
+        // The box mesh is 2 high: a capsule of half that between its caps.
+        EXPECT_NEAR(high.y(), 0.5f + 0.35f, 1e-3f) << "group " << group;
+        EXPECT_NEAR(high.x(), 0.35f, 1e-3f) << "group " << group;
+        EXPECT_NEAR(high.z(), 0.35f, 1e-3f) << "group " << group;
+        EXPECT_NEAR(low.y(), -high.y(), 1e-3f) << "group " << group;
+    }
+}
+
+// Characters stop each other at their capsules' surfaces, whichever way the
+// walker comes from: the hero walking into a zombie along X and along Z, a
+// zombie walking into the hero, and two zombies set down almost on one spot
+// that the crowd parts.
+TEST(PhysicsCharacterController, AWalkerIsHeldAtTheSameDistanceFromEveryDirection)
+{
+    struct Case
+    {
+        const char* name;
+        int walkerGroup, standingGroup;
+        Ogre::Vector3 direction; // of the walk; zero: set down close and parted
+    };
+    const Case cases[] = {
+        {"hero along X", COLLISION_HERO, COLLISION_ENEMYSOFT, Ogre::Vector3::UNIT_X},
+        {"hero along Z", COLLISION_HERO, COLLISION_ENEMYSOFT, Ogre::Vector3::UNIT_Z},
+        {"hero along -Z", COLLISION_HERO, COLLISION_ENEMYSOFT, Ogre::Vector3::NEGATIVE_UNIT_Z},
+        {"enemy along Z", COLLISION_ENEMYSOFT, COLLISION_HERO, Ogre::Vector3::UNIT_Z},
+        {"crowd parted along X", COLLISION_ENEMYSOFT, COLLISION_ENEMYSOFT, Ogre::Vector3::ZERO},
+    };
+    for (const Case& c : cases) {
+        ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+        const bool walks = c.direction != Ogre::Vector3::ZERO;
+        GameObject* standing = addCharacter(scene, Ogre::Vector3(0, 0, 0), c.standingGroup);
+        GameObject* walker = addCharacter(
+            scene, walks ? c.direction * -3.0f : Ogre::Vector3(-0.1f, 0, 0), c.walkerGroup);
+        scene.frames(30); // both settle on the ground
+        if (walks)
+            walker->setAttribute(AttrVelocity, c.direction * 3.0f, false);
+        scene.frames(120); // unhindered it would walk 7.2 units
+        const Ogre::Vector3 a = walker->getAttribute<Ogre::Vector3>(AttrPosition);
+        const Ogre::Vector3 b = standing->getAttribute<Ogre::Vector3>(AttrPosition);
+        const float apart = std::hypot(a.x - b.x, a.z - b.z);
+        // Two radii of 0.35; the crowd leaves its small overlap.
+        const float least = walks ? 0.68f : 0.7f - PhysicsCrowd::Slop - 0.02f;
+        EXPECT_GT(apart, least) << c.name;
+        EXPECT_LT(apart, 0.75f) << c.name;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "gui/Canvas.h"
 #include "gui/CanvasFill.h"
 #include "gui/DirectionMarker.h"
+#include "gui/FloatingTextElement.h"
 #include "gui/FontDescription.h"
 #include "gui/FontFace.h"
 #include "gui/GUIManager.h"
@@ -22,6 +23,7 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Wyrmhollow;
@@ -525,4 +527,48 @@ TEST_F(GuiWindow, TextsStartByAlignmentOnTheFullWidthAndDrawShadowsFirst)
         EXPECT_EQ(q, quads.size());
         gui->removeTextElement(name);
     }
+}
+
+// A zombie's floating label under the end screen's title: the title's own
+// glyph pixels keep the title's colour, since the screen's texts are drawn
+// over the floating ones (and the label does reach into them).
+TEST_F(GuiWindow, ScreenTextsAreDrawnOverFloatingTexts)
+{
+    GUIManager* gui = &GUIManager::getSingleton();
+    gui->init();
+    gui->setActiveCamera(ogre_.camera());
+    // Straight ahead of the camera: the label is centred on the window.
+    Ogre::SceneNode* zombie =
+        ogre_.sceneManager()->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 0, -10));
+    const Ogre::ColourValue titleColour(1.0f, 0.2f, 0.0f, 1.0f);
+    const unsigned titlePixel = 0xFF3300;
+    TextElement* title = gui->createTextElement("herodead1", 20, "MMMMMMMM", Ogre::Vector2(Width / 2, Height / 2 + 4),
+                                                ALIGN_CENTER, titleColour, -1);
+    FloatingTextElement* label = gui->createFloatingTextElement(
+        zombie, Ogre::Vector3::ZERO, Ogre::Vector2::ZERO, "100%100%100%", false, Ogre::ColourValue::White);
+    auto render = [&](bool showTitle, bool showLabel) {
+        title->visible_ = showTitle;
+        label->visible_ = showLabel;
+        gui->update(Ogre::FrameEvent());
+        ogre_.renderFrame();
+        return screen();
+    };
+
+    const std::vector<unsigned> alone = render(true, false);
+    std::vector<size_t> glyph;
+    for (size_t i = 0; i < alone.size(); ++i)
+        if (alone[i] == titlePixel)
+            glyph.push_back(i);
+    ASSERT_GT(glyph.size(), 100u);
+
+    const std::vector<unsigned> labelOnly = render(false, true);
+    const size_t reached = std::count_if(glyph.begin(), glyph.end(),
+                                         [&](size_t i) { return labelOnly[i] != 0x000000u; });
+    ASSERT_GT(reached, 20u) << "the label must lie under the title";
+
+    const std::vector<unsigned> both = render(true, true);
+    for (size_t i : glyph)
+        ASSERT_EQ(both[i], titlePixel) << "at (" << i % Width << ", " << i / Width << ")";
+    gui->removeFloatingTextElement(zombie);
+    ogre_.sceneManager()->getRootSceneNode()->removeAndDestroyChild(zombie);
 }

@@ -153,6 +153,8 @@ void PlayThroughFixture::SetUp()
     fs::copy_file(fs::path(WH_RUN_DIR) / "Core.dll", folder_ / "Core.dll");
     fs::copy_file(fs::path(WH_RUN_DIR) / "System.dll", folder_ / "System.dll");
     const std::string program = std::string(WH_RUN_DIR) + "/wyrmhollow";
+    // On its own display the game grabs the pointer as a player's does.
+    unsetenv("WH_MOUSE_GRAB");
     const std::string folder = folder_.path().string();
     game_ = fork();
     if (game_ == 0) {

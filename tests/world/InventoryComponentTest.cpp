@@ -148,7 +148,7 @@ TEST_F(InventoryComponentTest, TheWeaponBarIsLaidOutFromTheSlotTable)
         {"Shotgun", 126, 63, true},     {"AK-47", 199, 67, true},
         {"Auto Assault-12 Shotgun", 276, 60, true}, {"Flamethrower", 346, 58, true},
         {"Rocket Laucher", 414, 49, true}, {"Lawnmower", 473, 46, true},
-        {"Mine", 529, 28, false},
+        {"Grenade", 529, 20, false},    {"Mine", 559, 28, false},
     };
     for (const Expected& e : bar) {
         SCOPED_TRACE(e.name);
@@ -161,10 +161,8 @@ TEST_F(InventoryComponentTest, TheWeaponBarIsLaidOutFromTheSlotTable)
         else
             EXPECT_THROW(text("ClipText_" + name), std::runtime_error);
     }
-    EXPECT_EQ(image("WeapInvSelMark_Mine")->position_.x, 528);
-    EXPECT_THROW(image("WeapInv_Grenade"), std::runtime_error);
-    EXPECT_THROW(image("WeapInvSelMark_Grenade"), std::runtime_error);
-    EXPECT_THROW(text("ClipText_Grenade"), std::runtime_error);
+    EXPECT_EQ(image("WeapInvSelMark_Mine")->position_.x, 558);
+    EXPECT_EQ(image("WeapInv_Grenade")->pictureName_, "WeapInvGrenade_GUI.png");
     EXPECT_EQ(text("WeaponInventoryAmmoText")->position_, Ogre::Vector2(30, BarY + 73));
 }
 

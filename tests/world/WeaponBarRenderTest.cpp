@@ -26,7 +26,7 @@ namespace {
 
 const int Width = 1024, Height = 768;
 const int BarY = Height - 90;
-const unsigned PistolPlate = 0x8C8C96, MinePlate = 0xA08C28, Marker = 0xFFD200;
+const unsigned PistolPlate = 0x8C8C96, MinePlate = 0xA08C28, GrenadePlate = 0x5A6E32, Marker = 0xFFD200;
 
 bool near(unsigned pixel, unsigned colour)
 {
@@ -96,12 +96,14 @@ TEST_F(WeaponBarRenderTest, TheBarShowsIconsMarkerAndTextsInPlayAndNothingInTheM
     Inventory* inventory = hero_->getAttribute<Inventory*>(AttrInventory);
     inventory->pickupItem(makeWeapon("Pistol 9mm", BULLET_9MM, 7, 12));
     inventory->pickupItem(makeWeapon("Mine", BULLET_MINE, 1, 1));
+    inventory->pickupItem(makeWeapon("Grenade", BULLET_GRENADE, 1, 1));
     hero_->getAttribute<WeaponInventory*>(AttrWeaponInventory)->selectWeapon(9);
 
     frame(GAMESTATE_RUNNING);
     EXPECT_TRUE(near(ogre_.pixel(86 + 6, BarY + 4), PistolPlate)) << std::hex << ogre_.pixel(92, BarY + 4);
-    EXPECT_TRUE(near(ogre_.pixel(529 + 4, BarY + 4), MinePlate));
-    EXPECT_TRUE(near(ogre_.pixel(528 + 15, BarY + 28 + 4), Marker)) << "the mine is current";
+    EXPECT_TRUE(near(ogre_.pixel(559 + 4, BarY + 4), MinePlate));
+    EXPECT_TRUE(near(ogre_.pixel(529 + 4, BarY + 4), GrenadePlate)) << "the grenades' icon";
+    EXPECT_TRUE(near(ogre_.pixel(558 + 15, BarY + 28 + 4), Marker)) << "the mine is current";
     EXPECT_EQ(countNear(86 + 15 - 15, BarY + 28, 86 + 15 + 15, BarY + 36, Marker), 0)
         << "no marker under the pistol";
     EXPECT_EQ(countNear(30, BarY, 30 + 46, BarY + 26, 0x3C9A3C) +
@@ -115,6 +117,7 @@ TEST_F(WeaponBarRenderTest, TheBarShowsIconsMarkerAndTextsInPlayAndNothingInTheM
     frame(GAMESTATE_MAINMENU);
     EXPECT_EQ(countNear(0, BarY - 5, Width, Height, PistolPlate), 0);
     EXPECT_EQ(countNear(0, BarY - 5, Width, Height, MinePlate), 0);
+    EXPECT_EQ(countNear(0, BarY - 5, Width, Height, GrenadePlate), 0);
     EXPECT_EQ(countNear(0, BarY - 5, Width, Height, Marker), 0);
     EXPECT_EQ(countNear(0, BarY - 5, Width, Height, 0xFFFFFF), 0);
 }
