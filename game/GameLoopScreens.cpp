@@ -57,8 +57,12 @@ void showLoopCamera(Ogre::RenderWindow* window, Ogre::SceneManager* scene)
     Ogre::Viewport* viewport = window->getViewport(0);
     if (viewport->getCamera() || !scene->hasCamera("GameLoopCamera"))
         return;
+    // The viewport whose camera went keeps a compositor chain that cannot be
+    // used again: the window gets a new viewport, as at the first start.
+    const Ogre::ColourValue background = viewport->getBackgroundColour();
+    window->removeAllViewports();
     Ogre::Camera* camera = scene->getCamera("GameLoopCamera");
-    viewport->setCamera(camera);
+    window->addViewport(camera)->setBackgroundColour(background);
     DeferredShadingSystem::getSingleton().setCamera(camera);
 }
 

@@ -64,6 +64,12 @@ struct DamagedFile
     const char* named = nullptr; // the file the error line names, when not the copy
 };
 
+// Test names carry the case's name, not its bytes.
+void PrintTo(const DamagedFile& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // Samples of the window's picture: every 40th pixel of every 40th row, but
 // the bottom rows, where the server line may change its text.
 std::vector<unsigned> picture(GameLoopFixture& game)
@@ -179,8 +185,12 @@ TEST_P(FailedLevelLoad, EndsInTheMainMenuDrawnAgainWhichStartsTheNextGame)
     EXPECT_FALSE(game_.pictureVisible("infoscreen"));
     EXPECT_FALSE(game_.textVisible("infoscreen_loading"));
     EXPECT_TRUE(game_.pictureVisible("menulogo"));
+    // The menu's scene lives on (its clock and sky move), so a few samples
+    // may differ from the first picture; a loading screen still drawn would
+    // keep nearly all it covered.
     const std::vector<unsigned> after = picture(game_);
-    EXPECT_EQ(stillLoading(menu, loading, after), 0) << "of " << differing(menu, loading);
+    const int covered = differing(menu, loading);
+    EXPECT_LT(stillLoading(menu, loading, after) * 4, covered) << "of " << covered;
 
     // The menu answers: with the shipped files the next game loads.
     game_.runLua("function GetCurrentLevel() return 'suburb.xml' end "
