@@ -292,12 +292,23 @@ TEST(PhysicsCharacterController, AWalkerIsHeldAtTheSameDistanceFromEveryDirectio
         {"enemy along Z", COLLISION_ENEMYSOFT, COLLISION_HERO, Ogre::Vector3::UNIT_Z},
         {"crowd parted along X", COLLISION_ENEMYSOFT, COLLISION_ENEMYSOFT, Ogre::Vector3::ZERO},
     };
+    float held = -1.0f; // where the first walker was held
     for (const Case& c : cases) {
         ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+        // Only the capsules meet: the bodies are there for shots alone.
+        auto character = [&](const Ogre::Vector3& at, int group) {
+            GameObject* object =
+                scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group, int(COLLISION_PROJECTILE));
+            object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
+            object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
+            object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
+            scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
+            object->setAttribute(AttrPosition, at, true);
+            return object;
+        };
         const bool walks = c.direction != Ogre::Vector3::ZERO;
-        GameObject* standing = addCharacter(scene, Ogre::Vector3(0, 0, 0), c.standingGroup);
-        GameObject* walker = addCharacter(
-            scene, walks ? c.direction * -3.0f : Ogre::Vector3(-0.1f, 0, 0), c.walkerGroup);
+        GameObject* standing = character(Ogre::Vector3(0, 0, 0), c.standingGroup);
+        GameObject* walker = character(walks ? c.direction * -3.0f : Ogre::Vector3(-0.1f, 0, 0), c.walkerGroup);
         scene.frames(30); // both settle on the ground
         if (walks)
             walker->setAttribute(AttrVelocity, c.direction * 3.0f, false);
@@ -305,10 +316,17 @@ TEST(PhysicsCharacterController, AWalkerIsHeldAtTheSameDistanceFromEveryDirectio
         const Ogre::Vector3 a = walker->getAttribute<Ogre::Vector3>(AttrPosition);
         const Ogre::Vector3 b = standing->getAttribute<Ogre::Vector3>(AttrPosition);
         const float apart = std::hypot(a.x - b.x, a.z - b.z);
-        // Two radii of 0.35; the crowd leaves its small overlap.
-        const float least = walks ? 0.68f : 0.7f - PhysicsCrowd::Slop - 0.02f;
+        // Two radii of 0.35, less Bullet's margins; the crowd leaves its
+        // small overlap.
+        const float least = walks ? 0.62f : 0.7f - PhysicsCrowd::Slop - 0.02f;
         EXPECT_GT(apart, least) << c.name;
         EXPECT_LT(apart, 0.75f) << c.name;
+        if (walks) {
+            // Whichever way the walker came: the same distance.
+            if (held < 0.0f)
+                held = apart;
+            EXPECT_NEAR(apart, held, 0.02f) << c.name;
+        }
     }
 }
 

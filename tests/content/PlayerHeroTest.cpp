@@ -137,64 +137,99 @@ TEST(PlayerHero, AnAttackTakesTheSourcesDamageAndTheLastOneEndsTheGame)
     EXPECT_EQ(play.errors(), "");
 }
 
+namespace {
+
+// What ends a game, as the shipped rules see it happen.
+enum class Ending
+{
+    HeroKilled,     // a zombie's blow harder than any hit points
+    BeaconFelled,   // the beacon's last hit points
+    AntidoteMissed, // the last wave's antidote lying far off with its time run out
+    Completed,      // the antidote at the hero's feet
+};
+
+std::string luaFor(Ending ending)
+{
+    const std::string antidote = "Antidote = ObjectManager.instance:createObject()\n"
+                                 "Antidote:setVector3(enum.AttrPosition, ";
+    const std::string lastWave = ")\n"
+                                 "Waves.state = 'collect'\n"
+                                 "Waves.final = true\n"
+                                 "Waves.package = Antidote:getID()\n"
+                                 "Waves.antidoteLeft = 1\n"
+                                 "Waves_Watch()";
+    switch (ending) {
+    case Ending::HeroKilled:
+        return "Hero_Attack_Target(Blow, ObjectManager.instance:getObject(0))";
+    case Ending::BeaconFelled:
+        return "Beacon = ObjectManager.instance:createObject()\n"
+               "Beacon:setInt(enum.AttrHitPoints, 1)\n"
+               "Droppoint_Attack_Target(Blow, Beacon)";
+    case Ending::AntidoteMissed:
+        return antidote + "Vector3(40, 0, 40)" + lastWave;
+    case Ending::Completed:
+        return antidote + "ObjectManager.instance:getObject(0):getVector3(enum.AttrPosition)" + lastWave;
+    }
+    return "";
+}
+
+struct EndCase
+{
+    const char* name;
+    Ending first, then;
+    int end;
+    const char* title;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndCase& c)
+{
+    return out << c.name;
+}
+
+class PlayerHeroEnd : public testing::TestWithParam<EndCase>
+{
+};
+
+} // namespace
+
 // The first end of a game stands: whatever ends it next (the hero killed
 // after the beacon fell, the beacon felled after the hero died, a zombie's
 // blow after the antidote) asks for no other end screen and no second
 // submission of the points.
-TEST(PlayerHero, TheFirstEndOfAGameStandsWhateverHappensAfterIt)
+TEST_P(PlayerHeroEnd, TheFirstEndOfAGameStandsWhateverHappensAfterIt)
 {
-    // Each names what ends the game, as the shipped rules see it happen.
-    const std::string killHero =
-        "Hero_Attack_Target(Blow, ObjectManager.instance:getObject(0))";
-    const std::string felledBeacon =
-        "Beacon = ObjectManager.instance:createObject()\n"
-        "Beacon:setInt(enum.AttrHitPoints, 1)\n"
-        "Droppoint_Attack_Target(Blow, Beacon)";
-    // The last wave's antidote lying far off with its time run out, or at
-    // the hero's feet.
-    const auto antidote = [](const char* where) {
-        return std::string("Antidote = ObjectManager.instance:createObject()\n"
-                           "Antidote:setVector3(enum.AttrPosition, ") +
-               where +
-               ")\n"
-               "Waves.state = 'collect'\n"
-               "Waves.final = true\n"
-               "Waves.package = Antidote:getID()\n"
-               "Waves.antidoteLeft = 1\n"
-               "Waves_Watch()";
-    };
-    const struct
-    {
-        const char* name;
-        std::string first, then;
-        int end;
-        const char* title;
-    } cases[] = {
-        {"beacon, then hero", felledBeacon, killHero, GAMESTATE_BEACONDESTROYED, "Beacon was destroyed!"},
-        {"hero, then beacon", killHero, felledBeacon, GAMESTATE_HERODEAD, "You died!"},
-        {"antidote missed, then hero", antidote("Vector3(40, 0, 40)"), killHero, GAMESTATE_PACKAGEMISSED,
-         "Failed to get the antidote on time!"},
-        {"completed, then hero", antidote("ObjectManager.instance:getObject(0):getVector3(enum.AttrPosition)"),
-         killHero, GAMESTATE_GAMECOMPLETED, "Game completed!"},
-    };
-    for (const auto& c : cases) {
-        PlayerGame play;
-        // A zombie's blow harder than any hit points.
-        GameObject* blow = play.standIn({0, 0, 30});
-        blow->setAttribute(AttrMinDamage, 100000, false);
-        blow->setAttribute(AttrMaxDamage, 100000, false);
-        play.lua("Blow = ObjectManager.instance:getObject(" + std::to_string(blow->getID()) + ")");
+    const EndCase& c = GetParam();
+    PlayerGame play;
+    GameObject* blow = play.standIn({0, 0, 30});
+    blow->setAttribute(AttrMinDamage, 100000, false);
+    blow->setAttribute(AttrMaxDamage, 100000, false);
+    play.lua("Blow = ObjectManager.instance:getObject(" + std::to_string(blow->getID()) + ")");
+    // The rules have had their first look round: drop points are offered.
+    for (int frame = 0; frame < 100 && play.number("Waves.state == 'find' and 1 or 0") == 0; ++frame)
+        play.frames(1);
+    ASSERT_EQ(play.number("Waves.state == 'find' and 1 or 0"), 1);
 
-        play.lua(c.first);
-        play.frames(3);
-        ASSERT_EQ(play.game().loop().getCurrentState(), c.end) << c.name;
-        ASSERT_EQ(play.game().text("herodead1"), c.title) << c.name;
+    play.lua(luaFor(c.first));
+    play.frames(3);
+    ASSERT_EQ(play.game().loop().getCurrentState(), c.end);
+    ASSERT_EQ(play.game().text("herodead1"), c.title);
 
-        play.lua(c.then);
-        play.frames(150);
-        EXPECT_EQ(play.game().loop().getRequestedState(), c.end) << c.name;
-        EXPECT_EQ(play.game().loop().getCurrentState(), c.end) << c.name;
-        EXPECT_EQ(play.game().text("herodead1"), c.title) << c.name;
-        EXPECT_EQ(play.errors(), "") << c.name;
-    }
+    play.lua(luaFor(c.then));
+    play.frames(150);
+    EXPECT_EQ(play.game().loop().getRequestedState(), c.end);
+    EXPECT_EQ(play.game().loop().getCurrentState(), c.end);
+    EXPECT_EQ(play.game().text("herodead1"), c.title);
+    EXPECT_EQ(play.errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEnd, PlayerHeroEnd,
+    testing::Values(
+        EndCase{"BeaconThenHero", Ending::BeaconFelled, Ending::HeroKilled, GAMESTATE_BEACONDESTROYED,
+                "Beacon was destroyed!"},
+        EndCase{"HeroThenBeacon", Ending::HeroKilled, Ending::BeaconFelled, GAMESTATE_HERODEAD, "You died!"},
+        EndCase{"AntidoteMissedThenHero", Ending::AntidoteMissed, Ending::HeroKilled, GAMESTATE_PACKAGEMISSED,
+                "Failed to get the antidote on time!"},
+        EndCase{"CompletedThenHero", Ending::Completed, Ending::HeroKilled, GAMESTATE_GAMECOMPLETED,
+                "Game completed!"}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

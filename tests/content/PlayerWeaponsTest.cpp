@@ -77,49 +77,67 @@ INSTANTIATE_TEST_SUITE_P(
                     WeaponCase{"Grenade", false, 4}),
     [](const testing::TestParamInfo<WeaponCase>& info) { return std::string(info.param.type); });
 
+namespace {
+
+struct PressedCase
+{
+    const char* name;
+    const char* weapon;
+    float yawDegrees; // of the hero; 0 faces +Z
+    float distance;   // of the zombie along the facing, between the axes
+};
+
+std::ostream& operator<<(std::ostream& out, const PressedCase& c)
+{
+    return out << c.name;
+}
+
+class PlayerWeaponPressed : public testing::TestWithParam<PressedCase>
+{
+};
+
+} // namespace
+
 // A zombie of the shipped kind pressed against the hero takes the shot:
 // straight ahead, at the hero's side with the hero turned to it, and pushed
 // half into the hero. The shot stops in it: a stand-in on the same line
 // behind it is never hit.
-TEST(PlayerWeapons, AShotHitsTheZombiePressedAgainstTheHeroFirst)
+TEST_P(PlayerWeaponPressed, AShotHitsTheZombiePressedAgainstTheHeroFirst)
 {
-    struct Case
-    {
-        const char* weapon;
-        float yawDegrees; // of the hero; 0 faces +Z
-        float distance;   // of the zombie along the facing, between the axes
-    };
-    const Case cases[] = {
-        {"Pistol", 0, 0.7f},   {"Shotgun", 0, 0.7f},   {"Pistol", 90, 0.7f},
-        {"Shotgun", -90, 0.7f}, {"Pistol", 45, 0.45f}, {"Shotgun", 180, 0.45f},
-    };
-    for (const Case& c : cases) {
-        const std::string name = std::string(c.weapon) + " at " + std::to_string(int(c.yawDegrees));
-        PlayerGame play;
-        play.setWeaponClock(0);
-        play.arm(c.weapon);
-        GameObject* hero = play.hero();
-        Ogre::SceneNode* turning = hero->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode);
-        turning->setOrientation(Ogre::Quaternion(Ogre::Degree(c.yawDegrees), Ogre::Vector3::UNIT_Y));
-        hero->setAttribute(AttrEntityOrientation, turning->getOrientation(), false);
-        const Ogre::Vector3 at = hero->getAttribute<Ogre::Vector3>(AttrPosition);
-        const Ogre::Vector3 facing = turning->getOrientation() * Ogre::Vector3::UNIT_Z;
-        GameObject* zombie = ObjectManager::getSingleton().createObject("Zombie");
-        ASSERT_NE(zombie, nullptr) << name;
-        zombie->setAttribute(AttrPosition, at + facing * c.distance, true);
-        GameObject* behind = play.standIn(at + facing * 3.0f);
-        play.frames(2);
-        const int hitPoints = zombie->getAttribute<int>(AttrHitPoints);
+    const PressedCase& c = GetParam();
+    PlayerGame play;
+    play.setWeaponClock(0);
+    play.arm(c.weapon);
+    GameObject* hero = play.hero();
+    Ogre::SceneNode* turning = hero->getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode);
+    turning->setOrientation(Ogre::Quaternion(Ogre::Degree(c.yawDegrees), Ogre::Vector3::UNIT_Y));
+    hero->setAttribute(AttrEntityOrientation, turning->getOrientation(), false);
+    const Ogre::Vector3 at = hero->getAttribute<Ogre::Vector3>(AttrPosition);
+    const Ogre::Vector3 facing = turning->getOrientation() * Ogre::Vector3::UNIT_Z;
+    GameObject* zombie = ObjectManager::getSingleton().createObject("Zombie");
+    ASSERT_NE(zombie, nullptr);
+    zombie->setAttribute(AttrPosition, at + facing * c.distance, true);
+    GameObject* behind = play.standIn(at + facing * 3.0f);
+    play.frames(2);
+    const int hitPoints = zombie->getAttribute<int>(AttrHitPoints);
 
-        play.lua(PressLeft);
-        play.frames(30);
+    play.lua(PressLeft);
+    play.frames(30);
 
-        EXPECT_GE(play.hitsOn(zombie), 1) << name;
-        EXPECT_LT(zombie->getAttribute<int>(AttrHitPoints), hitPoints) << name;
-        EXPECT_EQ(play.hitsOn(behind), 0) << name;
-        EXPECT_EQ(play.errors(), "") << name;
-    }
+    EXPECT_GE(play.hitsOn(zombie), 1);
+    EXPECT_LT(zombie->getAttribute<int>(AttrHitPoints), hitPoints);
+    EXPECT_EQ(play.hitsOn(behind), 0);
+    EXPECT_EQ(play.errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Touching, PlayerWeaponPressed,
+    testing::Values(PressedCase{"PistolAhead", "Pistol", 0, 0.7f}, PressedCase{"ShotgunAhead", "Shotgun", 0, 0.7f},
+                    PressedCase{"PistolAtTheSide", "Pistol", 90, 0.7f},
+                    PressedCase{"ShotgunAtTheOtherSide", "Shotgun", -90, 0.7f},
+                    PressedCase{"PistolPushedIn", "Pistol", 45, 0.45f},
+                    PressedCase{"ShotgunPushedInBehind", "Shotgun", 180, 0.45f}),
+    [](const testing::TestParamInfo<PressedCase>& info) { return std::string(info.param.name); });
 
 TEST(PlayerWeapons, ShotsEmptyTheClipAtTheRateOfFireAndAReloadRefillsItFromTheAmmunition)
 {
@@ -272,45 +290,54 @@ TEST(PlayerWeapons, AMineArmsAfterAWhileAndGoesOffUnderTheFirstEnemyThatComesNea
 // too, from the image atlas at the icon's width), and the selection marker
 // stands only under a weapon that is held, also once the last throwable in
 // hand is used up.
-TEST(PlayerWeapons, TheWeaponBarShowsEveryHeldWeaponAndMarksOnlyAHeldOne)
-{
-    for (const char* lastUsed : {"Mine", "Grenade"}) {
-        SCOPED_TRACE(lastUsed);
-        PlayerGame play;
-        play.setWeaponClock(0);
-        play.arm("Shotgun");
-        play.arm(std::string(lastUsed) == "Mine" ? "Grenade" : "Mine");
-        play.arm(lastUsed);
-        play.frames(2);
-        GUIManager& gui = GUIManager::getSingleton();
-        const Atlas& pictures = *gui.getImageCanvas()->getAtlas();
-        WeaponInventory& weapons = play.weapons();
-        auto checkBar = [&](const char* when) {
-            int marked = 0;
-            for (unsigned i = 0; i < weapons.getSlotCount(); ++i) {
-                const WeaponInventory::WeaponSlot& slot = *weapons.getSlot(i);
-                const bool held = slot.back() != nullptr;
-                ImageElement* icon = gui.getImageElement(slot.getIconElementName());
-                EXPECT_EQ(icon->visible_, held) << when << ": " << slot.getName();
-                const AtlasImageEntry& picture = pictures.getImage(icon->pictureName_);
-                EXPECT_FALSE(picture.missing_) << slot.getName();
-                EXPECT_EQ(picture.width_, slot.getIconWidth()) << slot.getName();
-                if (gui.getImageElement(slot.getMarkerElementName())->visible_) {
-                    ++marked;
-                    EXPECT_TRUE(held) << when << ": marker under the empty " << slot.getName();
-                    EXPECT_TRUE(weapons.isCurrent(int(i))) << when << ": " << slot.getName();
-                }
-            }
-            return marked;
-        };
-        EXPECT_EQ(checkBar("armed"), 1);
-        EXPECT_TRUE(gui.getImageElement(std::string("WeapInvSelMark_") + lastUsed)->visible_);
+namespace {
 
-        // The last one in hand is thrown or laid.
-        play.lua(PressLeft);
-        play.frames(2);
-        ASSERT_EQ(weapons.getCurrentWeapon(), nullptr);
-        EXPECT_EQ(checkBar("used up"), 0);
-        EXPECT_EQ(play.errors(), "");
-    }
+class PlayerWeaponBar : public testing::TestWithParam<const char*>
+{
+};
+
+} // namespace
+
+TEST_P(PlayerWeaponBar, ShowsEveryHeldWeaponAndMarksOnlyAHeldOne)
+{
+    const std::string lastUsed = GetParam();
+    PlayerGame play;
+    play.setWeaponClock(0);
+    play.arm("Shotgun");
+    play.arm(lastUsed == "Mine" ? "Grenade" : "Mine");
+    play.arm(lastUsed);
+    play.frames(2);
+    GUIManager& gui = GUIManager::getSingleton();
+    const Atlas& pictures = *gui.getImageCanvas()->getAtlas();
+    WeaponInventory& weapons = play.weapons();
+    auto checkBar = [&](const char* when) {
+        int marked = 0;
+        for (unsigned i = 0; i < weapons.getSlotCount(); ++i) {
+            const WeaponInventory::WeaponSlot& slot = *weapons.getSlot(i);
+            const bool held = slot.back() != nullptr;
+            ImageElement* icon = gui.getImageElement(slot.getIconElementName());
+            EXPECT_EQ(icon->visible_, held) << when << ": " << slot.getName();
+            const AtlasImageEntry& picture = pictures.getImage(icon->pictureName_);
+            EXPECT_FALSE(picture.missing_) << slot.getName();
+            EXPECT_EQ(picture.width_, slot.getIconWidth()) << slot.getName();
+            if (gui.getImageElement(slot.getMarkerElementName())->visible_) {
+                ++marked;
+                EXPECT_TRUE(held) << when << ": marker under the empty " << slot.getName();
+                EXPECT_TRUE(weapons.isCurrent(int(i))) << when << ": " << slot.getName();
+            }
+        }
+        return marked;
+    };
+    EXPECT_EQ(checkBar("armed"), 1);
+    EXPECT_TRUE(gui.getImageElement("WeapInvSelMark_" + lastUsed)->visible_);
+
+    // The last one in hand is thrown or laid.
+    play.lua(PressLeft);
+    play.frames(2);
+    ASSERT_EQ(weapons.getCurrentWeapon(), nullptr);
+    EXPECT_EQ(checkBar("used up"), 0);
+    EXPECT_EQ(play.errors(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(LastThrowableUsedUp, PlayerWeaponBar, testing::Values("Mine", "Grenade"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
