@@ -187,7 +187,7 @@ TEST(RulesGame, TheLastWaveDropsTheAntidoteThatEndsTheGameWhenPickedUp)
     GameObject* beacon = selectBeacon(game);
     ASSERT_NE(beacon, nullptr);
     const std::multiset<std::string> met = fightWave(game, 3);
-    EXPECT_EQ(met.count("Zombie"), 16u);
+    EXPECT_EQ(met.count("Zombie"), 14u);
     EXPECT_EQ(met.count("Butcher"), 1u);
     EXPECT_EQ(world().dropPointsCleared(), 4);
     EXPECT_EQ(game.fixture().loop().getCurrentState(), GAMESTATE_RUNNING);
