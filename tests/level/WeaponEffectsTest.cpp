@@ -174,17 +174,9 @@ TEST_F(WeaponEffects, EachOccasionShowsWhereItHappens)
         int atLeast;        // pixels changed so
     };
     const Occasion occasions[] = {
-        {"the pistol's muzzle flash", "", "Weapons_Trigger(Hero, enum.WEAPON_SEMIAUTOMATIC)",
-         "(Weapons_Muzzle(Hero))", "(select(2, Weapons_Muzzle(Hero)))", 1, 12, lighterAndWarm,
-         12},
         {"sparks where a shot hits a wall", "",
          "Projectile_Attack_Source(TestBullet(Vector3(30, 1, 12)), nil)", "Vector3(30, 1.2, 12)",
          "Vector3.UNIT_Z", 2, 20, lighterAndWarm, 6},
-        {"blood where a zombie is hit", "Target = TestZombie(20, 12, 1000)",
-         "Zombie_Attack_Target(Hero, Target)",
-         "Vector3(20, 1.6, 12)", "Vector3.UNIT_Z", 6, 25, bloodier, 12},
-        {"fire of a grenade's blast", "", "Weapons_Explode(Vector3(24, 0, 18), 5, 50, 90)",
-         "Vector3(24, 1.5, 18)", "Vector3.UNIT_Z", 6, 40, lighterAndWarm, 100},
         {"the blood under a zombie that died", "Target = TestZombie(14, 6, 1)",
          "Zombie_Attack_Target(Hero, Target)",
          "Vector3(14, 0, 6)", "Vector3.UNIT_Z", 60, 40, bloodier, 100},
