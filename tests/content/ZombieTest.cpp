@@ -89,14 +89,14 @@ TEST(ZombieGame, AZombieOfTheShippedSpawnListsChasesTheHeroIntoItsReach)
     // once the blow's time (on the wall clock) is up.
     const int healthy = game.heroHitPoints();
     ASSERT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < healthy; }, 5));
-    EXPECT_GE(healthy - game.heroHitPoints(), 4);
-    EXPECT_LE(healthy - game.heroHitPoints(), 8);
+    EXPECT_GE(healthy - game.heroHitPoints(), 3);
+    EXPECT_LE(healthy - game.heroHitPoints(), 6);
     const int once = game.heroHitPoints();
     game.paceFramesToTheWallClock(true);
     ASSERT_TRUE(game.framesUntil([&] { return game.heroHitPoints() < once; }, 1000))
         << "the zombie stands " << groundDistance(zombie, game.hero()) << " away\n" << game.errors();
-    EXPECT_GE(once - game.heroHitPoints(), 4);
-    EXPECT_LE(once - game.heroHitPoints(), 8);
+    EXPECT_GE(once - game.heroHitPoints(), 3);
+    EXPECT_LE(once - game.heroHitPoints(), 6);
 
     EXPECT_EQ(game.errors(), "");
 }
