@@ -49,6 +49,9 @@ std::vector<Triangle> trianglesOfMeshFile(const std::string& meshName)
     copy->setVertexBufferPolicy(Ogre::HardwareBuffer::HBU_STATIC, true);
     copy->setIndexBufferPolicy(Ogre::HardwareBuffer::HBU_STATIC, true);
     Ogre::DataStreamPtr stream = groups.openResource(meshName, groups.findGroupContainingResource(meshName));
+    // Marked loaded (it has no loader: the file is read below), so that its
+    // removal frees what the file made.
+    copy->load();
     Ogre::MeshSerializer().importMesh(stream, copy.get());
 
     std::vector<Triangle> triangles;
