@@ -1,6 +1,7 @@
 #include "world/SceneXMLParser.h"
 
 #include "core/ComponentManager.h"
+#include "core/GameComponent.h"
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/ObjectManager.h"
@@ -13,8 +14,10 @@
 #include "world/InteractionList.h"
 #include "world/LevelLoader.h"
 #include "world/LevelXmlReading.h"
+#include "world/SpawnList.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Wyrmhollow {
 
@@ -79,7 +82,34 @@ void SceneXMLParser::parseNode(const XmlElement& node)
         object = objects_->createObject();
     }
     const int id = object->getID();
+    try {
+        readNodeChildren(children, object);
+    } catch (...) {
+        releaseUnjoinedSpawnList(id);
+        throw;
+    }
+}
 
+// The spawn-list script gives a spawn point its list before the point joins
+// the spawn component, which owns it from then on: a node refused in between
+// frees the list itself.
+void SceneXMLParser::releaseUnjoinedSpawnList(int id)
+{
+    GameObject* object = objects_->findObject(id);
+    if (!object || !object->attributeExists(AttrSpawnList) ||
+        components_->getComponent("Spawn")->getRegisteredObjects().count(object) != 0)
+        return;
+    try {
+        delete object->getAttribute<SpawnList*>(AttrSpawnList);
+    } catch (const std::runtime_error&) {
+        return; // still the list's name
+    }
+    object->removeAttribute(AttrSpawnList);
+}
+
+void SceneXMLParser::readNodeChildren(const std::vector<XmlElement>& children, GameObject* object)
+{
+    const int id = object->getID();
     // Placement first: the rules of "userData" read it.
     for (const XmlElement& child : children) {
         const std::string name = child.name();

@@ -30,6 +30,8 @@ public:
 
     void parse(const std::string& fileName);
     void parseNode(const XmlElement& node);
+    void readNodeChildren(const std::vector<XmlElement>& children, GameObject* object);
+    void releaseUnjoinedSpawnList(int id);
     // The object rules of the node's properties, in document order.
     void parseUserData(const XmlElement& userData, GameObject* object);
     // The objects of one random distributor node.
