@@ -294,10 +294,20 @@ void PlayThroughFixture::startGameFromMenu()
     ASSERT_TRUE(waitFor([this] { return nameInputShown(); })) << "no name input";
     key("Return");
     ASSERT_TRUE(waitFor([this] { return loadingPictureShown(); })) << "no loading screen";
-    key("space");
-    ASSERT_TRUE(waitFor([this] { return !loadingPictureShown() && rankingBoxShown(); },
-                        std::chrono::minutes(5)))
-        << "the level did not start";
+    startTheLevel();
+}
+
+// Any key starts a loaded level, but a key that comes while the level is
+// still loading is not kept for the ready screen: the key is given again
+// until the game runs, however long the load takes.
+void PlayThroughFixture::startTheLevel()
+{
+    ASSERT_TRUE(waitFor([this] {
+        if (!loadingPictureShown() && rankingBoxShown())
+            return true;
+        key("space");
+        return false;
+    }, std::chrono::minutes(5))) << "the level did not start";
 }
 
 // At the start the camera looks along +z from behind the hero: A runs toward

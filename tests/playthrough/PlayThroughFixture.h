@@ -84,6 +84,7 @@ protected:
 
     // Main menu, a click, the name kept as stored, Return, the loading
     // screen, a key: the level with its HUD.
+    void startTheLevel();
     void startGameFromMenu();
     // The hero runs from its start until the game makes the drop point
     // nearest to it the beacon.

@@ -33,10 +33,8 @@ TEST_F(PlayThrough, MenuNameLevelPauseRestartQuit)
     ASSERT_TRUE(waitFor([this] { return loadingPictureShown(); })) << "no loading screen";
     EXPECT_TRUE(waitFor([this] { return setting("PlayerName") == "Zed"; }));
 
-    key("space");
-    ASSERT_TRUE(waitFor([this] { return !loadingPictureShown() && rankingBoxShown(); },
-                        std::chrono::minutes(5)))
-        << "the level did not start";
+    startTheLevel();
+    ASSERT_FALSE(HasFatalFailure());
 
     key("Escape");
     ASSERT_TRUE(waitFor([this] { return pauseShown(); })) << "no pause";
