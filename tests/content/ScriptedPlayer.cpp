@@ -1,4 +1,5 @@
 #include "tests/content/ScriptedPlayer.h"
+#include "tests/support/InjectedInput.h"
 
 #include "components/CameraComponent.h"
 #include "components/KeyboardControlComponent.h"
@@ -27,31 +28,6 @@
 namespace Wyrmhollow::Testing {
 
 namespace {
-
-KeyboardControlComponent& keyboard()
-{
-    return *ComponentManager::getSingleton().findComponent<KeyboardControlComponent>("KeyboardControl");
-}
-
-MouseControlComponent& mouse()
-{
-    return *ComponentManager::getSingleton().findComponent<MouseControlComponent>("MouseControl");
-}
-
-void press(OIS::KeyCode key)
-{
-    keyboard().keyPressed(OIS::KeyEvent(nullptr, key, 0));
-}
-
-OIS::MouseEvent mouseAt(int x, int y)
-{
-    OIS::MouseState state;
-    state.width = 1280;
-    state.height = 720;
-    state.X.abs = x;
-    state.Y.abs = y;
-    return OIS::MouseEvent(nullptr, state);
-}
 
 int objectType(const GameObject& object)
 {

@@ -17,6 +17,7 @@
 #include "tests/game/GameCensus.h"
 #include "tests/game/GameLoopFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/InjectedInput.h"
 #include "world/GameStates.h"
 #include "world/ObjectTypes.h"
 #include "world/SpawnList.h"
@@ -46,6 +47,10 @@ using Wyrmhollow::Testing::Census;
 using Wyrmhollow::Testing::GameLoopFixture;
 using Wyrmhollow::Testing::censusOf;
 using Wyrmhollow::Testing::scriptMemoryKilobytes;
+using Wyrmhollow::Testing::keyboard;
+using Wyrmhollow::Testing::mouse;
+using Wyrmhollow::Testing::mouseAt;
+using Wyrmhollow::Testing::press;
 
 namespace {
 
@@ -55,31 +60,6 @@ constexpr std::uint64_t kSampleMs = 30 * 1000;
 
 // Resources Ogre keeps for the whole process once something used them.
 const std::set<std::string> kCachedResources = {"materials", "textures", "meshes"};
-
-KeyboardControlComponent& keyboard()
-{
-    return *ComponentManager::getSingleton().findComponent<KeyboardControlComponent>("KeyboardControl");
-}
-
-MouseControlComponent& mouse()
-{
-    return *ComponentManager::getSingleton().findComponent<MouseControlComponent>("MouseControl");
-}
-
-void press(OIS::KeyCode key)
-{
-    keyboard().keyPressed(OIS::KeyEvent(nullptr, key, 0));
-}
-
-OIS::MouseEvent mouseAt(int x, int y)
-{
-    OIS::MouseState state;
-    state.width = 1280;
-    state.height = 720;
-    state.X.abs = x;
-    state.Y.abs = y;
-    return OIS::MouseEvent(nullptr, state);
-}
 
 bool scriptsDefine(const std::string& function)
 {

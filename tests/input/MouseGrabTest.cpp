@@ -4,6 +4,7 @@
 // window on an X display of its own, so its grab holds no other program's
 // pointer.
 #include "components/GameWindowInput.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/WindowedOgre.h"
 
 #include <OISMouse.h>
@@ -32,25 +33,8 @@ class MouseGrabTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string fd = std::to_string(fds[1]);
-        display_ = fork();
-        if (display_ == 0) {
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&ready, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        display_ = startPrivateDisplay("1024x768x24", std::chrono::seconds(30));
+        ASSERT_GT(display_, 0) << "Xvfb did not start";
         ASSERT_TRUE(WindowedOgre::displayTakesConnections(20));
     }
     void TearDown() override

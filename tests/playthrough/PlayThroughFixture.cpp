@@ -1,4 +1,5 @@
 #include "tests/playthrough/PlayThroughFixture.h"
+#include "tests/support/PrivateDisplay.h"
 
 #include "PlatformConfig.h"
 #include "tests/support/WindowedOgre.h"
@@ -113,28 +114,8 @@ std::string errorLines(const std::string& log)
 // reach no other program's window.
 void PlayThroughFixture::startDisplay()
 {
-    // Everything the child needs is made before the fork: the test program
-    // may have other threads, and a child that allocates before exec can
-    // hang on a lock one of them held.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const std::string fd = std::to_string(fds[1]);
-    display_ = fork();
-    if (display_ == 0) {
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&ready, 1, 120000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    display_ = startPrivateDisplay("1280x1024x24", std::chrono::seconds(120));
+    ASSERT_GT(display_, 0) << "Xvfb did not start";
 }
 
 void PlayThroughFixture::SetUp()
