@@ -21,9 +21,4 @@ export ALSOFT_DRIVERS=null
 WH_BUILD_DIR=$build WH_CMAKE_ARGS="-DWH_SANITIZE=ON -DWH_BUILD_BENCH=OFF ${WH_CMAKE_ARGS:-}" \
   bash "$root/tools/build.sh"
 cd "$build"
-jobs=$(nproc)
-if [ -n "${DISPLAY:-}" ]; then
-  ctest --output-on-failure -j "$jobs" --timeout 1200 "$@"
-else
-  xvfb-run -a -e "$build/Xvfb.log" -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" --timeout 1200 "$@"
-fi
+bash "$root/tools/run-ctest.sh" 1200 "$@"
