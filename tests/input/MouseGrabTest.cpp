@@ -81,7 +81,25 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         }
-        drain(*mouse);
+        // Movement that arrives late (a busy machine) still counts.
+        return moved + settle(*mouse);
+    }
+
+    // The sideways movement that arrives until none has come for a second.
+    static int settle(OIS::Mouse& mouse)
+    {
+        using Clock = std::chrono::steady_clock;
+        int moved = 0;
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        auto quietSince = Clock::now();
+        while (Clock::now() - quietSince < std::chrono::seconds(1) && Clock::now() < end) {
+            mouse.capture();
+            const int rel = mouse.getMouseState().X.rel;
+            moved += rel;
+            if (rel != 0)
+                quietSince = Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return moved;
     }
 

@@ -15,6 +15,7 @@
 #include <OgrePlugin.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,7 +76,10 @@ struct GameFolder
         const std::string play =
             "'" + (RunDir / "wyrmhollow").string() + "' > '" + (out / "stdout").string() +
             "' 2> '" + (out / "stderr").string() + "' & game=$!; "
-            "for i in $(seq 1 150); do "
+            // Bounded by the clock, not by a count of tries: a slow machine
+            // (a sanitizer build, every core busy) makes the test slower only.
+            "end=$((SECONDS + 180)); w=; "
+            "while [ $SECONDS -lt $end ]; do "
             "w=$(xdotool search --name \"^Wyrm Hollow$\" 2>/dev/null | head -n 1); "
             "[ -n \"$w\" ] && break; sleep 0.2; done; "
             "if [ -z \"$w\" ]; then kill -9 $game; wait $game; exit 124; fi; sleep 1; "
@@ -84,10 +88,12 @@ struct GameFolder
             // game running for ever.
             // The window is looked up again each time: a start that makes
             // its window anew (a screen size that falls back) has another.
-            "for i in $(seq 1 30); do "
+            "end=$((SECONDS + 180)); "
+            "while [ $SECONDS -lt $end ] && kill -0 $game 2>/dev/null; do "
             "w=$(xdotool search --name \"^Wyrm Hollow$\" 2>/dev/null | tail -n 1); "
             "[ -n \"$w\" ] && timeout 10 xdotool windowfocus --sync $w key Escape; "
-            "for j in $(seq 1 10); do kill -0 $game 2>/dev/null || break 2; sleep 0.2; done; "
+            "next=$((SECONDS + 2)); "
+            "while [ $SECONDS -lt $next ] && kill -0 $game 2>/dev/null; do sleep 0.2; done; "
             "done; "
             "kill -0 $game 2>/dev/null && kill -9 $game; wait $game";
         const std::string command = "cd '" + game.string() +
@@ -440,10 +446,11 @@ public:
     void windowClosed(Ogre::RenderWindow*) override { ++closed; }
 };
 
-// Pumps until the listener has been asked, or gives up after a while.
+// Pumps until the listener has been asked, or gives up after a generous while.
 void pumpUntilAsked(const RecordingListener& listener, int asked)
 {
-    for (int i = 0; i < 200 && listener.closing < asked; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (listener.closing < asked && std::chrono::steady_clock::now() < end) {
         WindowEvents::messagePump();
         usleep(10000);
     }
