@@ -47,9 +47,12 @@ Ogre::Vector2 at(int x, int y)
 }
 
 // The camera of a level belongs to its hero and goes with it. Back in the
-// menu from a level that failed to load, the window's viewport is left
-// without a camera and draws nothing more (the loading screen would stay for
-// good): it shows the scene through the loop's own camera again.
+// menu from a level that failed to load, or on the end screen of a game
+// whose hero is gone (the world limits take whatever leaves them), the
+// window's viewport is left without a camera and draws nothing more: the
+// last picture would stay for good, and the screen that answers the keys
+// would never be seen. The window shows the scene through the loop's own
+// camera again.
 void showLoopCamera(Ogre::RenderWindow* window, Ogre::SceneManager* scene)
 {
     if (!window || window->isClosed() || window->getNumViewports() == 0 || !scene)
@@ -64,6 +67,7 @@ void showLoopCamera(Ogre::RenderWindow* window, Ogre::SceneManager* scene)
     Ogre::Camera* camera = scene->getCamera("GameLoopCamera");
     window->addViewport(camera)->setBackgroundColour(background);
     DeferredShadingSystem::getSingleton().setCamera(camera);
+    GUIManager::getSingleton().followWindowViewport();
 }
 
 } // namespace
@@ -167,6 +171,7 @@ void GameLoop::setServerText(const std::string& text)
 
 void GameLoop::showEndScreen(const std::string& title)
 {
+    showLoopCamera(window_, sceneManager_);
     LiveRankBox::Entry current, best;
     current.rank = -2;
     int points = 0;

@@ -64,15 +64,21 @@ Canvas::~Canvas()
     }
 }
 
+Ogre::Viewport* Canvas::mainWindowViewport()
+{
+    Ogre::RenderWindow* window = Ogre::Root::getSingleton().getAutoCreatedWindow();
+    return window && window->getNumViewports() > 0 ? window->getViewport(0) : nullptr;
+}
+
 Canvas* Canvas::createOnMainWindow(Atlas* atlas, unsigned short priority)
 {
     Ogre::Root& root = Ogre::Root::getSingleton();
-    Ogre::RenderWindow* window = root.getAutoCreatedWindow();
-    if (!window || window->getNumViewports() == 0)
+    Ogre::Viewport* viewport = mainWindowViewport();
+    if (!viewport)
         throwOgreException(Ogre::Exception::ERR_INVALIDPARAMS,
                            "The GUI needs viewport 0 of the game window.", "Canvas");
     Ogre::SceneManager* sceneManager = root.getSceneManager("SceneManager");
-    auto* canvas = new Canvas(atlas, window->getViewport(0), 0);
+    auto* canvas = new Canvas(atlas, viewport, 0);
     canvas->setRenderPriority(priority);
     sceneManager->getRootSceneNode()->createChildSceneNode()->attachObject(canvas);
     return canvas;
@@ -87,6 +93,26 @@ void Canvas::destroyWithNode(Canvas* canvas)
     delete canvas;
     if (node)
         node->getCreator()->destroySceneNode(node);
+}
+
+void Canvas::attachTo(Ogre::Viewport* viewport)
+{
+    if (viewport == viewport_)
+        return;
+    if (viewport_) {
+        viewport_->removeListener(this);
+        target_->removeListener(this);
+    }
+    viewport_ = viewport;
+    target_ = viewport ? viewport->getTarget() : nullptr;
+    drawing_ = false;
+    if (!viewport_)
+        return;
+    target_->addListener(this);
+    viewport_->addListener(this);
+    clipLeft_ = clipTop_ = 0;
+    clipRight_ = viewport_->getActualWidth();
+    clipBottom_ = viewport_->getActualHeight();
 }
 
 void Canvas::viewportDestroyed(Ogre::Viewport* viewport)

@@ -44,8 +44,14 @@ public:
     // offset 0, attached to a new child of the root node of the scene manager
     // "SceneManager".
     static Canvas* createOnMainWindow(Atlas* atlas, unsigned short priority);
+    // Viewport 0 of the automatically created window, or null.
+    static Ogre::Viewport* mainWindowViewport();
     // Destroys a canvas and the scene node it hangs on, if that still exists.
     static void destroyWithNode(Canvas* canvas);
+
+    // Draws into another viewport from now on (a window whose viewport was
+    // replaced keeps its GUI).
+    void attachTo(Ogre::Viewport* viewport);
 
     void clear();
     void drawRectangle(int x, int y, int w, int h, const CanvasFill& fill);

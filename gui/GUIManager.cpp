@@ -42,6 +42,13 @@ void GUIManager::update(const Ogre::FrameEvent&)
     floatingTextCanvas_->update(activeCamera_);
 }
 
+void GUIManager::followWindowViewport()
+{
+    imageCanvas_->followWindowViewport();
+    textCanvas_->followWindowViewport();
+    floatingTextCanvas_->followWindowViewport();
+}
+
 void GUIManager::hideAll()
 {
     textCanvas_->hideAll();

@@ -36,6 +36,9 @@ public:
     void init();
     void update(const Ogre::FrameEvent& evt);
     void hideAll();
+    // The canvases draw into the game window's viewport 0 again, after the
+    // window's viewport was replaced.
+    void followWindowViewport();
 
     // The element under the name; a name in use keeps its element unchanged.
     TextElement* createTextElement(std::string name, int fontSize, const std::string& text,

@@ -25,6 +25,12 @@ void GuiCanvas::replaceAtlas(Atlas* atlas, unsigned short priority)
     canvas_ = Canvas::createOnMainWindow(atlas_, priority);
 }
 
+void GuiCanvas::followWindowViewport()
+{
+    if (canvas_)
+        canvas_->attachTo(Canvas::mainWindowViewport());
+}
+
 bool GuiCanvas::beginFrame()
 {
     if (!canvas_)

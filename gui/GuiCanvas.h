@@ -16,6 +16,8 @@ public:
 
     Atlas* getAtlas() const { return atlas_; }
     Canvas* getCanvas() const { return canvas_; }
+    // Moves the canvas (when there is one) to viewport 0 of the game window.
+    void followWindowViewport();
 
     bool visible_ = true;
 

@@ -5,6 +5,9 @@
 #include "components/KeyboardControlComponent.h"
 #include "components/MouseControlComponent.h"
 #include "core/ComponentManager.h"
+#include "gui/GUIManager.h"
+#include "gui/ImageElement.h"
+#include "gui/TextElement.h"
 #include "tests/game/GameLoopFixture.h"
 #include "tests/support/LogCapture.h"
 #include "world/GameStates.h"
@@ -88,6 +91,21 @@ std::vector<unsigned> picture(GameLoopFixture& game)
     return samples;
 }
 
+// Every pixel of the window's picture.
+std::vector<unsigned> wholePicture(GameLoopFixture& game)
+{
+    Ogre::RenderWindow* window = game.ogre().window();
+    window->update();
+    Ogre::Image image;
+    image.create(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
+    window->copyContentsToMemory(image.getPixelBox(), image.getPixelBox());
+    std::vector<unsigned> pixels;
+    for (size_t y = 0; y < window->getHeight(); ++y)
+        for (size_t x = 0; x < window->getWidth(); ++x)
+            pixels.push_back(image.getColourAt(x, y, 0).getAsARGB() & 0xFFFFFF);
+    return pixels;
+}
+
 int differing(const std::vector<unsigned>& a, const std::vector<unsigned>& b)
 {
     int count = 0;
@@ -131,6 +149,28 @@ protected:
             keyboard->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_UNASSIGNED,
                                                static_cast<unsigned char>(c)));
         keyboard->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_RETURN, 13));
+    }
+    void press(OIS::KeyCode key, unsigned char text)
+    {
+        auto* keyboard = static_cast<KeyboardControlComponent*>(
+            ComponentManager::getSingleton().getComponent("KeyboardControl"));
+        keyboard->keyPressed(OIS::KeyEvent(nullptr, key, text));
+    }
+    // Whether the window shows the GUI: hiding a shown element changes the
+    // picture.
+    bool drawsTheGui(const std::string& element, bool isPicture)
+    {
+        GUIManager& gui = GUIManager::getSingleton();
+        bool& visible =
+            isPicture ? gui.getImageElement(element)->visible_ : gui.getTextElement(element)->visible_;
+        gui.update(Ogre::FrameEvent{});
+        const std::vector<unsigned> shown = wholePicture(game_);
+        visible = false;
+        gui.update(Ogre::FrameEvent{});
+        const std::vector<unsigned> hidden = wholePicture(game_);
+        visible = true;
+        gui.update(Ogre::FrameEvent{});
+        return differing(shown, hidden) > 0;
     }
     // Frames with the clock moving on, until the state is reached or a
     // generous number of frames has passed.
@@ -185,6 +225,7 @@ TEST_P(FailedLevelLoad, EndsInTheMainMenuDrawnAgainWhichStartsTheNextGame)
     EXPECT_FALSE(game_.pictureVisible("infoscreen"));
     EXPECT_FALSE(game_.textVisible("infoscreen_loading"));
     EXPECT_TRUE(game_.pictureVisible("menulogo"));
+    EXPECT_TRUE(drawsTheGui("menulogo", true));
     // The menu's scene lives on (its clock and sky move), so a few samples
     // may differ from the first picture; a loading screen still drawn would
     // keep nearly all it covered.
@@ -233,3 +274,51 @@ INSTANTIATE_TEST_SUITE_P(
                              "name=\"mass\" type=\"FLOAT\" data=\"1e30"),
                     "'data' is 1e30"}),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A level whose hero starts beyond the world's limits: the numbers are sane,
+// but the limits take the hero, and its camera with it, in the first frame
+// of play.
+class HeroBeyondTheWorld : public FailedLevelLoad
+{
+};
+
+} // namespace
+
+TEST_F(HeroBeyondTheWorld, TheDeathScreenIsDrawnAndReturnGoesBackToTheMenu)
+{
+    const std::string level = replaced(shipped("suburb.xml"), "Hero start", "<position x=\"0\" y=\"0\" z=\"30\"/>",
+                                       "<position x=\"0\" y=\"0\" z=\"9e5\"/>");
+    writeFile(damaged_ / "far_hero.xml", level);
+    game_.ogre().addResourceLocation(damaged_.path().string(), "FileSystem", "Kestrun");
+    game_.runLua("function GetCurrentLevel() return 'far_hero.xml' end");
+
+    game_.frame();
+    const std::vector<unsigned> menu = picture(game_);
+    enterName("Bob");
+    playUntil(GAMESTATE_INFOSCREEN_READY);
+    const std::vector<unsigned> ready = picture(game_);
+    press(OIS::KC_SPACE, ' ');
+    playUntil(GAMESTATE_HERODEAD);
+    EXPECT_TRUE(game_.gameLog().containsText("due to exceeding world limits."));
+
+    // The end screen is drawn, not the last picture of the ready screen.
+    EXPECT_TRUE(game_.textVisible("herodead1"));
+    EXPECT_FALSE(game_.pictureVisible("infoscreen"));
+    const std::vector<unsigned> dead = picture(game_);
+    EXPECT_GT(differing(ready, dead) * 2, static_cast<int>(ready.size())) << "the ready screen stays";
+    EXPECT_TRUE(drawsTheGui("herodead1", false));
+
+    // Return answers: the menu is drawn, and the next game loads.
+    press(OIS::KC_RETURN, 13);
+    playUntil(GAMESTATE_MAINMENU);
+    EXPECT_TRUE(game_.pictureVisible("menulogo"));
+    EXPECT_TRUE(drawsTheGui("menulogo", true));
+    game_.runLua("function GetCurrentLevel() return 'suburb.xml' end");
+    enterName("Carol");
+    playUntil(GAMESTATE_INFOSCREEN_READY);
+    press(OIS::KC_SPACE, ' ');
+    playUntil(GAMESTATE_RUNNING);
+    EXPECT_GT(differing(menu, picture(game_)), 0);
+}
