@@ -20,8 +20,10 @@ varying float lightRadius;
 
 // Attenuation never divides by less than this: lamps are set up with a zero
 // constant and a negative linear term, whose denominator reaches zero and
-// goes negative close to the light.
-const float MinAttenuationDenominator = 0.25;
+// goes negative close to the light. Close to a light a surface takes at
+// most twice the light's own colour (a zombie passing under a street lamp
+// keeps its colours instead of turning white).
+const float MinAttenuationDenominator = 0.5;
 const float SpecularPower = 32.0;
 
 void main()

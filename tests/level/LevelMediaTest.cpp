@@ -11,6 +11,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSubMesh.h>
+#include <OgreTextureManager.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ std::set<std::string> meshFilesOf(const std::string& file)
 TEST(LevelMedia, EveryMeshOfTheSuburbIsShippedAndLoads)
 {
     Testing::HeadlessOgre ogre;
+    // The level's materials name pictures: textures without a render system.
+    Ogre::DefaultTextureManager textures;
     ogre.addResourceLocation(std::string(WH_RUN_DIR) + "/Core.dll", "Zip", "Kestrun");
     // The level's own materials (the other scripts need GPU programs).
     Ogre::DataStreamPtr materialScript =

@@ -31,8 +31,9 @@ LitLevel::LitLevel() : ogre_(Width, Height)
     Ogre::SceneNode* node = camera->getParentSceneNode();
     node->setPosition(CameraPosition);
     node->lookAt(CameraTarget, Ogre::Node::TS_WORLD);
-    // The game's sky behind the level.
-    ogre_.sceneManager()->setSkyBox(true, "DeferredDemo/SkyBox", 1000);
+    // The game's sky behind the level, as far away as the game sets it
+    // (beyond the camera's far clip distance).
+    ogre_.sceneManager()->setSkyBox(true, "DeferredDemo/SkyBox", 5000);
 
     game_ = std::make_unique<GameManagers>(camera);
     ScriptManager* scripts = ScriptManager::getSingleton();
@@ -102,7 +103,8 @@ std::string LitLevel::errors()
     std::string found;
     for (const std::string& line : ogreLog_->lines())
         if (line.find("Error") != std::string::npos || line.find("error") != std::string::npos ||
-            line.find("GLSL compile log") != std::string::npos)
+            line.find("GLSL compile log") != std::string::npos ||
+            line.find("EXCEPTION") != std::string::npos)
             found += line + "\n";
     for (const std::string& line : ogre_.gameLog().lines())
         if (line.find("ERROR") != std::string::npos)

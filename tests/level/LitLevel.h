@@ -46,8 +46,8 @@ public:
 
     // The objects of that mesh group, in id order.
     std::vector<GameObject*> objectsInGroup(const std::string& group) const;
-    // Ogre log lines about script, shader or compositor errors, and program
-    // log lines with "ERROR".
+    // Ogre log lines about script, shader or compositor errors or exceptions
+    // (a missing picture, say), and program log lines with "ERROR".
     std::string errors();
 
 private:
