@@ -185,8 +185,21 @@ float angleBetween(const Ogre::Vector3& from, const Ogre::Vector3& to)
     return turn;
 }
 
-// How far the player looks for zombies to shoot.
+// How far the player looks for zombies to shoot; what the camera behind the
+// hero shows to either side of its facing; how near a zombie is heard
+// wherever it is.
 constexpr float SightRange = 30.0f;
+constexpr float HalfFieldOfView = 36.0f; // degrees
+constexpr float HearingRange = 8.0f;
+
+// The way the hero faces, on the ground.
+Ogre::Vector3 facingOf(const GameObject& hero)
+{
+    if (!hero.attributeExists(AttrEntitySceneNode))
+        return Ogre::Vector3::UNIT_Z;
+    const Ogre::SceneNode* node = hero.getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode);
+    return node ? node->getOrientation() * Ogre::Vector3::UNIT_Z : Ogre::Vector3::UNIT_Z;
+}
 
 } // namespace
 
@@ -267,6 +280,10 @@ void ScriptedPlayer::step(std::uint64_t now)
             fire(*hero, now);
     } else if (!direction.isZeroLength()) {
         turnToward(*hero, here + direction, seconds);
+    } else if (fights) {
+        // Standing with nothing in view: the player looks round.
+        const Ogre::Quaternion round(Ogre::Degree(90.0f * seconds), Ogre::Vector3::UNIT_Y);
+        turnToward(*hero, here + round * facingOf(*hero), seconds);
     }
     if (fights)
         reloadIfEmpty(*hero);
@@ -453,8 +470,7 @@ float ScriptedPlayer::turnToward(GameObject& hero, const Ogre::Vector3& point, f
     Ogre::SceneNode* node = hero.getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode);
     if (!node)
         return Ogre::Math::PI;
-    const Ogre::Vector3 facing = node->getOrientation() * Ogre::Vector3::UNIT_Z;
-    const float off = angleBetween(facing, point - positionOf(hero));
+    const float off = angleBetween(facingOf(hero), point - positionOf(hero));
     const float most = Ogre::Degree(limits_.turnDegreesPerSecond).valueRadians() * seconds;
     const float turn = std::clamp(off, -most, most);
     node->yaw(Ogre::Radian(turn), Ogre::Node::TS_LOCAL);
@@ -506,9 +522,11 @@ const GameObject* ScriptedPlayer::nearestSeenEnemy(const GameObject& hero) const
 {
     std::vector<std::pair<float, const GameObject*>> near;
     const Ogre::Vector3 here = positionOf(hero);
+    const Ogre::Vector3 facing = facingOf(hero);
     for (const GameObject* enemy : objectsWhere(isLivingZombie)) {
         const float distance = groundDistance(positionOf(*enemy), here);
-        if (distance < SightRange)
+        const float off = Ogre::Radian(angleBetween(facing, positionOf(*enemy) - here)).valueDegrees();
+        if (distance < HearingRange || (distance < SightRange && std::fabs(off) < HalfFieldOfView))
             near.emplace_back(distance, enemy);
     }
     std::sort(near.begin(), near.end(),

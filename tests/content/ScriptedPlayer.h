@@ -6,11 +6,12 @@
 // for, and picks up the drop packages and what they spread about. Other
 // plans play the game to its other endings.
 //
-// It has a person's limits: it sees no zombie behind a wall, it turns to a
-// new target only after a reaction time, it turns no faster than a hand
-// moves a mouse, and its aim wanders by a few degrees, less the longer it
-// holds on one target. Its chance (reaction times, aim errors) comes from
-// its own seed, so a seed plays the same game.
+// It has a person's limits: it sees what the camera shows and no zombie
+// behind a wall (it hears one that comes near), it turns to a new target
+// only after a reaction time, it turns no faster than a hand moves a mouse,
+// and its aim wanders by a few degrees, less the longer it holds on one
+// target. Its chance (reaction times, aim errors) comes from a seed of its
+// own.
 #include <OgreVector.h>
 
 #include <cstdint>
