@@ -40,7 +40,7 @@ int playOne(unsigned seed)
 {
     const auto start = std::chrono::steady_clock::now();
     BotGame game(seed);
-    ScriptedPlayer player;
+    ScriptedPlayer player(ScriptedPlayer::Plan::Win, seed);
     const BotGame::Result result = game.play(&player, PlayLimit);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

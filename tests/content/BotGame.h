@@ -3,8 +3,9 @@
 // ScriptedPlayer at game speed: every clock the game reads (the game loop's,
 // the spawn lists', the behaviour trees' and animations' process clock, the
 // weapons' clock) is one clock of the run's own that moves on by a fixed
-// frame time with every frame, so a run goes as fast as the machine does and
-// the same seed plays the same game.
+// frame time with every frame, so a run goes as fast as the machine does.
+// A seed sets the game's random numbers; a run may still differ from the
+// last by a few frames (two runs of a seed end seconds of game time apart).
 #include "tests/game/GameLoopFixture.h"
 
 #include <cstdint>

@@ -2,8 +2,10 @@
 #include "tests/support/InjectedInput.h"
 
 #include "components/CameraComponent.h"
+#include "components/CollisionGroups.h"
 #include "components/KeyboardControlComponent.h"
 #include "components/MouseControlComponent.h"
+#include "components/PhysicsComponent.h"
 #include "core/Attribute.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Wyrmhollow::Testing {
@@ -156,9 +159,53 @@ bool hasShots(WeaponInventory& weapons, GameObject& weapon)
     return clip > 0 || weapons.getAmmoCount(static_cast<unsigned short>(bullet)) > 0;
 }
 
+// Whether nothing but characters stands between the hero's eyes and the
+// enemy's.
+bool inSight(const Ogre::Vector3& eyes, const GameObject& enemy)
+{
+    const Ogre::Vector3 height(0, 1.3f, 0);
+    const int allButWalls = 0x7fff & ~(COLLISION_STATIC | COLLISION_DOOR);
+    return PhysicsComponent::rayTestPoint(eyes + height, positionOf(enemy) + height, allButWalls) ==
+           Ogre::Vector3::ZERO;
+}
+
+bool isLivingZombie(const GameObject& object)
+{
+    return objectType(object) == OBJECT_ZOMBIE && hitPointsOf(object) > 0;
+}
+
+// The angle (radians) from one direction on the ground to another, -pi .. pi.
+float angleBetween(const Ogre::Vector3& from, const Ogre::Vector3& to)
+{
+    float turn = std::atan2(to.x, to.z) - std::atan2(from.x, from.z);
+    while (turn > Ogre::Math::PI)
+        turn -= Ogre::Math::TWO_PI;
+    while (turn < -Ogre::Math::PI)
+        turn += Ogre::Math::TWO_PI;
+    return turn;
+}
+
+// How far the player looks for zombies to shoot; what the camera behind the
+// hero shows to either side of its facing; how near a zombie is heard
+// wherever it is.
+constexpr float SightRange = 30.0f;
+constexpr float HalfFieldOfView = 36.0f; // degrees
+constexpr float HearingRange = 8.0f;
+
+// The way the hero faces, on the ground.
+Ogre::Vector3 facingOf(const GameObject& hero)
+{
+    if (!hero.attributeExists(AttrEntitySceneNode))
+        return Ogre::Vector3::UNIT_Z;
+    const Ogre::SceneNode* node = hero.getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode);
+    return node ? node->getOrientation() * Ogre::Vector3::UNIT_Z : Ogre::Vector3::UNIT_Z;
+}
+
 } // namespace
 
-ScriptedPlayer::ScriptedPlayer(Plan plan) : plan_(plan) {}
+ScriptedPlayer::ScriptedPlayer(Plan plan, unsigned seed) : plan_(plan), random_(seed)
+{
+}
 
 ScriptedPlayer::~ScriptedPlayer() = default;
 
@@ -170,22 +217,30 @@ void ScriptedPlayer::release()
 
 void ScriptedPlayer::step(std::uint64_t now)
 {
+    const float seconds = lastStep_ > 0 && now > lastStep_ ? (now - lastStep_) / 1000.0f : 0.0f;
+    lastStep_ = now;
     GameObject* hero = ObjectManager::getSingleton().findObject(0);
     if (!hero || hitPointsOf(*hero) <= 0) {
         release();
         return;
     }
     const Ogre::Vector3 here = positionOf(*hero);
-    const GameObject* enemy = nearestEnemy(*hero);
-    const float enemyDistance = enemy ? groundDistance(positionOf(*enemy), here) : 1e9f;
     const bool fights = plan_ == Plan::Win || plan_ == Plan::SkipAntidote;
+    // What the player knows of: the zombies in sight, and one close enough
+    // to be heard or felt wherever it is.
+    const GameObject* seen = nearestSeenEnemy(*hero);
+    const GameObject* nearest = nearestEnemy(*hero);
+    const float seenDistance = seen ? groundDistance(positionOf(*seen), here) : 1e9f;
+    const GameObject* threat = seen && seenDistance < 3.5f ? seen : nullptr;
+    if (!threat && nearest && groundDistance(positionOf(*nearest), here) < 2.0f)
+        threat = nearest;
 
     if (now >= nextPlan_) {
-        goal_ = chooseGoal(*hero, enemy, now);
+        goal_ = chooseGoal(*hero, seen, now);
         nextPlan_ = now + 250;
     }
     if (fights && now >= nextWeapon_) {
-        chooseWeapon(*hero, enemyDistance);
+        chooseWeapon(*hero, seenDistance);
         nextWeapon_ = now + 500;
     }
 
@@ -198,8 +253,8 @@ void ScriptedPlayer::step(std::uint64_t now)
         if (direction.length() < goal_.nearEnough)
             direction = Ogre::Vector3::ZERO;
     }
-    if (fights && enemy && enemyDistance < 3.5f) {
-        Ogre::Vector3 away = here - positionOf(*enemy);
+    if (fights && threat) {
+        Ogre::Vector3 away = here - positionOf(*threat);
         away.y = 0;
         direction = away.normalisedCopy() * 2.0f + direction.normalisedCopy();
     }
@@ -213,14 +268,71 @@ void ScriptedPlayer::step(std::uint64_t now)
     }
     walk(*hero, direction);
 
-    if (fights && enemy && enemyDistance < 30.0f) {
-        face(*hero, positionOf(*enemy));
-        fire(*hero);
+    const GameObject* target = fights ? track(seen, now) : nullptr;
+    if (target && groundDistance(positionOf(*target), here) < SightRange) {
+        // The hand aims off by its error and fires when the crosshair looks
+        // on the target.
+        Ogre::Vector3 toTarget = positionOf(*target) - here;
+        toTarget.y = 0;
+        const Ogre::Vector3 aimed = Ogre::Quaternion(Ogre::Radian(aimError(now)), Ogre::Vector3::UNIT_Y) * toTarget;
+        const float off = turnToward(*hero, here + aimed, seconds);
+        if (std::fabs(off) < Ogre::Degree(limits_.fireWithinDegrees).valueRadians())
+            fire(*hero, now);
     } else if (!direction.isZeroLength()) {
-        face(*hero, here + direction);
+        turnToward(*hero, here + direction, seconds);
+    } else if (fights) {
+        // Standing with nothing in view: the player looks round.
+        const Ogre::Quaternion round(Ogre::Degree(90.0f * seconds), Ogre::Vector3::UNIT_Y);
+        turnToward(*hero, here + round * facingOf(*hero), seconds);
     }
     if (fights)
         reloadIfEmpty(*hero);
+}
+
+// A new target is turned to only after the reaction time; a target held is
+// kept while it lives, is in sight and no other comes clearly nearer.
+const GameObject* ScriptedPlayer::track(const GameObject* seen, std::uint64_t now)
+{
+    GameObject* hero = ObjectManager::getSingleton().findObject(0);
+    GameObject* current = target_ >= 0 ? ObjectManager::getSingleton().findObject(target_) : nullptr;
+    if (current && !isLivingZombie(*current))
+        current = nullptr;
+    if (current && hero && inSight(positionOf(*hero), *current) &&
+        (!seen || groundDistance(positionOf(*current), positionOf(*hero)) <
+                      groundDistance(positionOf(*seen), positionOf(*hero)) + 2.0f))
+        seen = current;
+    const int seenId = seen ? seen->getID() : -1;
+    const int currentId = current ? target_ : -1;
+    if (seenId == currentId) {
+        noticed_ = seenId;
+        return current;
+    }
+    if (seenId != noticed_) {
+        noticed_ = seenId;
+        std::uniform_int_distribution<std::uint64_t> reaction(limits_.reactionMinMs, limits_.reactionMaxMs);
+        reactAt_ = now + reaction(random_);
+    }
+    if (now < reactAt_)
+        return current; // still on the old one, or on nothing
+    target_ = seenId;
+    targetSince_ = now;
+    aimDirection_ = std::uniform_real_distribution<float>(-1.0f, 1.0f)(random_);
+    nextAimWander_ = now + 300;
+    return seen;
+}
+
+// Radians the hand aims off the target: the spread narrows from its start
+// on a new target to what is left while holding on, the side wandering.
+float ScriptedPlayer::aimError(std::uint64_t now)
+{
+    if (now >= nextAimWander_) {
+        aimDirection_ = std::uniform_real_distribution<float>(-1.0f, 1.0f)(random_);
+        nextAimWander_ = now + 300;
+    }
+    const float held = limits_.heldAimErrorDegrees;
+    const float spread =
+        held + (limits_.aimErrorDegrees - held) * std::exp(-float(now - targetSince_) / limits_.aimSettleMs);
+    return Ogre::Degree(spread * aimDirection_).valueRadians();
 }
 
 ScriptedPlayer::Goal ScriptedPlayer::chooseGoal(GameObject& hero, const GameObject* enemy,
@@ -349,34 +461,34 @@ void ScriptedPlayer::walk(GameObject& hero, Ogre::Vector3 direction)
     keyboard().injectKeyHeld(OIS::KC_D, direction.x > 0.38f);
 }
 
-// Turns the hero toward the point as a mouse moved sideways turns it: a yaw
-// of its entity node, at most an eighth of a turn a frame.
-void ScriptedPlayer::face(GameObject& hero, const Ogre::Vector3& point)
+// Turns the hero toward the point as a mouse moved sideways turns it (a yaw
+// of its entity node), no faster than the hand moves in the time given.
+float ScriptedPlayer::turnToward(GameObject& hero, const Ogre::Vector3& point, float seconds)
 {
     if (!hero.attributeExists(AttrEntitySceneNode))
-        return;
+        return Ogre::Math::PI;
     Ogre::SceneNode* node = hero.getAttribute<Ogre::SceneNode*>(AttrEntitySceneNode);
     if (!node)
-        return;
-    const Ogre::Vector3 facing = node->getOrientation() * Ogre::Vector3::UNIT_Z;
-    const Ogre::Vector3 wanted = point - positionOf(hero);
-    float turn = std::atan2(wanted.x, wanted.z) - std::atan2(facing.x, facing.z);
-    while (turn > Ogre::Math::PI)
-        turn -= Ogre::Math::TWO_PI;
-    while (turn < -Ogre::Math::PI)
-        turn += Ogre::Math::TWO_PI;
-    turn = std::clamp(turn, -Ogre::Math::PI / 4, Ogre::Math::PI / 4);
+        return Ogre::Math::PI;
+    const float off = angleBetween(facingOf(hero), point - positionOf(hero));
+    const float most = Ogre::Degree(limits_.turnDegreesPerSecond).valueRadians() * seconds;
+    const float turn = std::clamp(off, -most, most);
     node->yaw(Ogre::Radian(turn), Ogre::Node::TS_LOCAL);
     hero.setAttribute(AttrEntityOrientation, node->getOrientation(), false);
+    return off - turn;
 }
 
-// A click for a semi-automatic weapon, the held button's call for an
-// automatic one (what the mouse component does while the button is down).
-void ScriptedPlayer::fire(GameObject& hero)
+// A click for a semi-automatic weapon, no faster than a finger clicks; the
+// held button's call for an automatic one (what the mouse component does
+// while the button is down).
+void ScriptedPlayer::fire(GameObject& hero, std::uint64_t now)
 {
-    mouse().mousePressed(mouseAt(640, 240), OIS::MB_Left);
+    if (now >= nextClick_) {
+        mouse().mousePressed(mouseAt(640, 240), OIS::MB_Left);
+        mouse().mouseReleased(mouseAt(640, 240), OIS::MB_Left);
+        nextClick_ = now + limits_.clickMs;
+    }
     ScriptManager::getSingleton()->callFunction("Character_MouseButtonDown", &hero, 1, 640, 240);
-    mouse().mouseReleased(mouseAt(640, 240), OIS::MB_Left);
 }
 
 void ScriptedPlayer::reloadIfEmpty(GameObject& hero)
@@ -396,9 +508,7 @@ const GameObject* ScriptedPlayer::nearestEnemy(const GameObject& hero) const
     const GameObject* nearest = nullptr;
     float best = 1e9f;
     const Ogre::Vector3 here = positionOf(hero);
-    for (const GameObject* enemy : objectsWhere([](const GameObject& object) {
-             return objectType(object) == OBJECT_ZOMBIE && hitPointsOf(object) > 0;
-         })) {
+    for (const GameObject* enemy : objectsWhere(isLivingZombie)) {
         const float distance = groundDistance(positionOf(*enemy), here);
         if (distance < best) {
             best = distance;
@@ -406,6 +516,25 @@ const GameObject* ScriptedPlayer::nearestEnemy(const GameObject& hero) const
         }
     }
     return nearest;
+}
+
+const GameObject* ScriptedPlayer::nearestSeenEnemy(const GameObject& hero) const
+{
+    std::vector<std::pair<float, const GameObject*>> near;
+    const Ogre::Vector3 here = positionOf(hero);
+    const Ogre::Vector3 facing = facingOf(hero);
+    for (const GameObject* enemy : objectsWhere(isLivingZombie)) {
+        const float distance = groundDistance(positionOf(*enemy), here);
+        const float off = Ogre::Radian(angleBetween(facing, positionOf(*enemy) - here)).valueDegrees();
+        if (distance < HearingRange || (distance < SightRange && std::fabs(off) < HalfFieldOfView))
+            near.emplace_back(distance, enemy);
+    }
+    std::sort(near.begin(), near.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, enemy] : near)
+        if (inSight(here, *enemy))
+            return enemy;
+    return nullptr;
 }
 
 // Whether the hero has moved less than a metre in the last two seconds.

@@ -5,9 +5,17 @@
 // nearest zombie, fires, reloads, takes the best weapon it has ammunition
 // for, and picks up the drop packages and what they spread about. Other
 // plans play the game to its other endings.
+//
+// It has a person's limits: it sees what the camera shows and no zombie
+// behind a wall (it hears one that comes near), it turns to a new target
+// only after a reaction time, it turns no faster than a hand moves a mouse,
+// and its aim wanders by a few degrees, less the longer it holds on one
+// target. Its chance (reaction times, aim errors) comes from a seed of its
+// own.
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <random>
 #include <set>
 
 namespace Wyrmhollow {
@@ -26,7 +34,20 @@ public:
         SkipAntidote,  // fight every wave but leave the antidote lying
     };
 
-    explicit ScriptedPlayer(Plan plan = Plan::Win);
+    // A person's limits.
+    struct Limits
+    {
+        std::uint64_t reactionMinMs = 250; // before turning to a new target
+        std::uint64_t reactionMaxMs = 400;
+        float turnDegreesPerSecond = 240;  // the fastest turn of the mouse hand
+        float aimErrorDegrees = 6;         // the aim's spread on a new target
+        float heldAimErrorDegrees = 1.5f;  // what is left of it while holding on
+        float aimSettleMs = 700;           // the spread shrinks by e in this time
+        float fireWithinDegrees = 3;       // fires when the aim looks this close
+        std::uint64_t clickMs = 150;       // the fastest clicks of a finger
+    };
+
+    explicit ScriptedPlayer(Plan plan = Plan::Win, unsigned seed = 1);
     ~ScriptedPlayer();
 
     // What the player does in the frame that starts at the time (ms).
@@ -47,13 +68,31 @@ private:
     Goal chooseGoal(GameObject& hero, const GameObject* enemy, std::uint64_t now);
     void chooseWeapon(GameObject& hero, float enemyDistance);
     void walk(GameObject& hero, Ogre::Vector3 direction);
-    void face(GameObject& hero, const Ogre::Vector3& point);
-    void fire(GameObject& hero);
+    void fire(GameObject& hero, std::uint64_t now);
     void reloadIfEmpty(GameObject& hero);
     const GameObject* nearestEnemy(const GameObject& hero) const;
+    // The nearest living zombie the hero can see (no wall between them).
+    const GameObject* nearestSeenEnemy(const GameObject& hero) const;
+    // Follows the target the player has reacted to; the one it aims at.
+    const GameObject* track(const GameObject* seen, std::uint64_t now);
+    // Turns the hero toward the point, no faster than the hand does in the
+    // frame's time; how far (radians) it still faces off the point.
+    float turnToward(GameObject& hero, const Ogre::Vector3& point, float seconds);
+    float aimError(std::uint64_t now);
     bool stuck(const Ogre::Vector3& here, std::uint64_t now);
 
     Plan plan_;
+    Limits limits_;
+    std::mt19937 random_;
+    std::uint64_t lastStep_ = 0;
+    // The target aimed at, the one seen but not yet reacted to, and the aim.
+    int target_ = -1;
+    int noticed_ = -1;
+    std::uint64_t reactAt_ = 0;
+    std::uint64_t targetSince_ = 0;
+    float aimDirection_ = 0; // -1 .. 1: where in the spread the hand errs
+    std::uint64_t nextAimWander_ = 0;
+    std::uint64_t nextClick_ = 0;
     Goal goal_;
     std::uint64_t nextPlan_ = 0;
     std::uint64_t nextWeapon_ = 0;

@@ -50,7 +50,7 @@ TEST_P(ScriptedPlayerEnding, ReachesItsEndScreen)
     const Ending& ending = GetParam();
     BotGame game(ending.seed);
     ASSERT_FALSE(HasFatalFailure());
-    ScriptedPlayer player(ending.plan);
+    ScriptedPlayer player(ending.plan, ending.seed);
     const BotGame::Result result = game.play(&player, PlayLimit);
     std::printf("%s (seed %u): state %d \"%s\", waves cleared %d, lowest health %d, game time %.1f s\n",
                 ending.name, ending.seed, result.state, result.title.c_str(), result.wavesCleared,
