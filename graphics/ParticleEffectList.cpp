@@ -89,7 +89,17 @@ void ParticleEffectList::createParticleSystem(ParticleEffectInfo* effect)
         entity->attachObjectToBone(effect->boneName, system, effect->orientation,
                                    effect->position);
     } else {
-        owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode)->attachObject(system);
+        Ogre::SceneNode* node = owner_->getAttribute<Ogre::SceneNode*>(AttrSceneNode);
+        // Particles are emitted where the node is when the next frame is
+        // drawn, and stay there. A node that the scene node component has not
+        // yet placed (an object made after its update in this frame) would
+        // throw the first burst at the node's old place, the origin for a new
+        // object; so the node is brought to the owner's place now.
+        if (owner_->attributeExists(AttrPosition))
+            node->setPosition(owner_->getAttribute<Ogre::Vector3>(AttrPosition));
+        if (owner_->attributeExists(AttrOrientation))
+            node->setOrientation(owner_->getAttribute<Ogre::Quaternion>(AttrOrientation));
+        node->attachObject(system);
     }
 }
 

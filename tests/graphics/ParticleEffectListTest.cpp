@@ -186,3 +186,33 @@ TEST_F(ParticleEffectListTest, EffectsOnABoneWithTheirOffsets)
     EXPECT_TRUE(entity->getAttachedObjectIterator().begin() ==
                 entity->getAttachedObjectIterator().end());
 }
+
+// An object made after the scene node component's update in a frame still
+// has its node at the origin when the frame is drawn: its effect's first
+// particles come out where the object is, facing its way, not at the origin.
+TEST_F(ParticleEffectListTest, FirstParticlesComeOutWhereTheOwnerIs)
+{
+    const Ogre::Vector3 place(40, 2, -30);
+    const Ogre::Quaternion facing(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    owner->setAttribute(AttrPosition, place, false);
+    owner->setAttribute(AttrOrientation, facing, false);
+    ParticleEffectList list(owner);
+    list.addParticleEffect("jet", "Test/Endless");
+    Ogre::ParticleSystem* system = list.getParticleSystem("jet");
+    ASSERT_NE(system, nullptr);
+    // Straight along the emitter's +z, which the owner turns to +x.
+    Ogre::ParticleEmitter* emitter = system->getEmitter(0);
+    emitter->setDirection(Ogre::Vector3::UNIT_Z);
+    emitter->setAngle(Ogre::Radian(0));
+    emitter->setEmissionRate(20);
+    emitter->setParticleVelocity(1);
+
+    system->_update(0.5f);
+    ASSERT_GT(system->getNumParticles(), 0u);
+    for (size_t i = 0; i < system->getNumParticles(); ++i) {
+        const Ogre::Particle* particle = system->getParticle(i);
+        EXPECT_LT(particle->mPosition.distance(place), 1.0f) << particle->mPosition;
+        EXPECT_TRUE(particle->mDirection.normalisedCopy().positionEquals(Ogre::Vector3::UNIT_X, 1e-3f))
+            << particle->mDirection;
+    }
+}

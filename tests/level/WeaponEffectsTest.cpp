@@ -15,6 +15,7 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -65,6 +66,11 @@ int changed(const Picture& before, const Picture& after, Ogre::Vector2 point, in
 bool lighterAndWarm(unsigned before, unsigned after)
 {
     return brightness(after) > brightness(before) + 90 && red(after) >= blue(after) + 30;
+}
+// Smoke over a dark ground: lighter, and grey.
+bool lighterAndGrey(unsigned before, unsigned after)
+{
+    return brightness(after) > brightness(before) + 30 && std::abs(red(after) - blue(after)) < 40;
 }
 // Blood: redder against green and blue.
 bool bloodier(unsigned before, unsigned after)
@@ -117,8 +123,23 @@ struct WeaponEffects : ::testing::Test {
     void lookAt(const Ogre::Vector3& point, const Ogre::Vector3& from = Ogre::Vector3::UNIT_Z)
     {
         Ogre::SceneNode* node = level.ogre().camera()->getParentSceneNode();
+        node->setFixedYawAxis(true);
         node->setPosition(point + from.normalisedCopy() * 9 + Ogre::Vector3(0, 5, 0));
         node->lookAt(point, Ogre::Node::TS_WORLD);
+    }
+
+    // The camera where the game hangs it: behind and above the hero, looking
+    // the way the hero faces and down by 30 degrees.
+    void lookAsThePlayer()
+    {
+        const Ogre::Vector3 hero = vectorOf("Hero:getVector3(enum.AttrPosition)");
+        const Ogre::Vector3 facing = vectorOf("select(2, Weapons_Muzzle(Hero))");
+        Ogre::SceneNode* node = level.ogre().camera()->getParentSceneNode();
+        node->setFixedYawAxis(true);
+        node->setPosition(hero + Ogre::Vector3(0, 7, 0) - facing * 8);
+        const float pitch = Ogre::Degree(30).valueRadians();
+        node->setDirection(facing * std::cos(pitch) - Ogre::Vector3::UNIT_Y * std::sin(pitch),
+                           Ogre::Node::TS_WORLD);
     }
 
     Ogre::Vector2 screenPoint(const Ogre::Vector3& world)
@@ -136,6 +157,24 @@ struct WeaponEffects : ::testing::Test {
     {
         level.frames(frames);
         level.render();
+        return grab(level.ogre());
+    }
+
+    size_t particleSystems()
+    {
+        return level.ogre().sceneManager()->getMovableObjects("ParticleSystem").size();
+    }
+
+    // The frames as the running game has them, each one drawn, the first
+    // drawn at once (as is the frame in which a shot is fired or a blast goes
+    // off), then the picture of the last.
+    Picture shown(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (i > 0)
+                level.frames(1);
+            level.ogre().renderFrame();
+        }
         return grab(level.ogre());
     }
 };
@@ -157,8 +196,10 @@ const char* const MakeZombie = R"(
 } // namespace
 
 // Each occasion as the scripts see it, where its effect shows and how the
-// picture changes there: a few frames after it happened, and for the marks
-// on the ground, after the particles have gone.
+// picture changes there, in the frame it should show in: the marks on the
+// ground after the particles have gone (first, while the noon light makes
+// them stand out), the flashes in the frame of the shot, sprays and fire a
+// few frames after.
 TEST_F(WeaponEffects, EachOccasionShowsWhereItHappens)
 {
     ASSERT_EQ(run(MakeZombie), "");
@@ -166,37 +207,69 @@ TEST_F(WeaponEffects, EachOccasionShowsWhereItHappens)
         const char* what;
         const char* prepare; // Lua, before the frame without the occasion
         const char* happen;  // Lua
-        const char* where;  // Lua expression of the world point
-        const char* from;   // Lua expression of the side the camera looks from
-        int frames;         // game frames between the occasion and the picture
-        int radius;         // pixels round the point's screen position
+        const char* where;   // Lua expression of the world point
+        const char* from;    // Lua expression of the side the camera looks
+                             // from; none: the player's camera behind the hero
+        int frames;          // frames from the occasion to the picture
+        int radius;          // pixels round the point's screen position
         Change how;
-        int atLeast;        // pixels changed so
+        int atLeast;         // pixels changed so
+        const char* screenshot; // the picture with the occasion is kept so
     };
     const Occasion occasions[] = {
+        {"the blood under a zombie that died", "Target = TestZombie(14, 6, 1)",
+         "Zombie_Attack_Target(Hero, Target)", "Vector3(14, 0, 6)", "Vector3.UNIT_Z", 60, 40,
+         bloodier, 100, nullptr},
+        {"the scorch mark of a blast", "", "Weapons_Explode(Vector3(-20, 0, 20), 5, 50, 90)",
+         "Vector3(-20, 0, 20)", "Vector3.UNIT_Z", 160, 30, darker, 150, nullptr},
+        {"the pistol's muzzle flash", "", "Weapons_Trigger(Hero, enum.WEAPON_SEMIAUTOMATIC)",
+         "(Weapons_Muzzle(Hero))", nullptr, 1, 40, lighterAndWarm, 40, "effects-shot.png"},
+        {"blood where a zombie is hit", "Target = TestZombie(20, 12, 1000)",
+         "Zombie_Attack_Target(Hero, Target)", "Vector3(20, 1.6, 12)",
+         "Hero:getVector3(enum.AttrPosition) - Vector3(20, 0, 12)", 3, 40, bloodier, 40,
+         nullptr},
+        {"the fire of a grenade's blast", "", "Weapons_Explode(Vector3(24, 0, 18), 5, 50, 90)",
+         "Vector3(24, 1.5, 18)", "Vector3.UNIT_Z", 4, 60, lighterAndWarm, 1500,
+         "effects-blast.png"},
+        {"the flames of the flamethrower's shot", "",
+         "local origin, direction = Weapons_Muzzle(Hero)"
+         " Weapons_Shoot(origin, direction, WeaponKinds.Flamethrower)",
+         "(function() local o, d = Weapons_Muzzle(Hero) return o + d * 1 end)()", nullptr, 6, 50,
+         lighterAndWarm, 200, nullptr},
         {"sparks where a shot hits a wall", "",
          "Projectile_Attack_Source(TestBullet(Vector3(30, 1, 12)), nil)", "Vector3(30, 1.2, 12)",
-         "Vector3.UNIT_Z", 2, 20, lighterAndWarm, 6},
-        {"the blood under a zombie that died", "Target = TestZombie(14, 6, 1)",
-         "Zombie_Attack_Target(Hero, Target)",
-         "Vector3(14, 0, 6)", "Vector3.UNIT_Z", 60, 40, bloodier, 100},
-        {"the scorch mark of a blast", "", "Weapons_Explode(Vector3(-20, 0, 20), 5, 50, 90)",
-         "Vector3(-20, 0, 20)", "Vector3.UNIT_Z", 160, 30, darker, 150},
+         "Vector3.UNIT_Z", 3, 20, lighterAndWarm, 6, nullptr},
+        {"the rocket's smoke trail", "",
+         "local origin, direction = Weapons_Muzzle(Hero)"
+         " Weapons_Shoot(origin, direction, WeaponKinds.RocketLauncher)",
+         "(function() local o, d = Weapons_Muzzle(Hero) return o + d * 2.5 end)()", nullptr, 12,
+         50, lighterAndGrey, 300, nullptr},
     };
     for (const Occasion& occasion : occasions) {
         SCOPED_TRACE(occasion.what);
         ASSERT_EQ(run(occasion.prepare), "");
         const Ogre::Vector3 point = vectorOf(occasion.where);
-        lookAt(point, vectorOf(occasion.from));
+        if (occasion.from)
+            lookAt(point, vectorOf(occasion.from));
+        else
+            lookAsThePlayer();
         // The same frame without the occasion: the scene alone changes little.
         const Picture first = after(1);
-        const Picture without = after(occasion.frames);
+        const Picture without = shown(occasion.frames);
         const Ogre::Vector2 at = screenPoint(point);
         EXPECT_LT(changed(first, without, at, occasion.radius, occasion.how), 3);
 
         ASSERT_EQ(run(occasion.happen), "");
-        const Picture with = after(occasion.frames);
+        const Picture with = shown(occasion.frames);
         EXPECT_GE(changed(without, with, at, occasion.radius, occasion.how), occasion.atLeast);
+        if (occasion.screenshot)
+            level.saveScreenshot(occasion.screenshot);
+        // The effects run out (a rocket flies on until it hits something)
+        // before the next occasion is looked at.
+        int frames = 0;
+        for (; frames < 60 * 10 && particleSystems() > 0; ++frames)
+            level.frames(1);
+        EXPECT_EQ(particleSystems(), 0u) << "after " << frames << " frames";
     }
     level.saveScreenshot("effects-last-occasion.png");
     EXPECT_EQ(level.errors(), "");
@@ -206,16 +279,16 @@ TEST_F(WeaponEffects, EachOccasionShowsWhereItHappens)
 TEST_F(WeaponEffects, EffectObjectsAreClearedWhenTheyHaveRunOut)
 {
     ASSERT_EQ(run(MakeZombie), "");
-    auto particleSystems = [this] {
-        return level.ogre().sceneManager()->getMovableObjects("ParticleSystem").size();
-    };
     const size_t objects = ObjectManager::getSingleton().getObjectIds().size();
     ASSERT_EQ(run("Weapons_Explode(Vector3(0, 0, 10), 5, 50, 90)"), "");
     ASSERT_EQ(run("Effects_Show('Blood', Vector3(3, 1, 10))"), "");
     EXPECT_EQ(particleSystems(), 3u); // fire, smoke, blood
+    // The scorch mark is laid when the fire has burnt down.
+    EXPECT_EQ(DecalManager::getSingleton().getDecals().size(), 0u);
+    level.frames(60);
     EXPECT_EQ(DecalManager::getSingleton().getDecals().size(), 1u);
     // The fireball and the blast go after 400 ms, the effects after 2.2 s.
-    level.frames(60 * 3);
+    level.frames(60 * 2);
     EXPECT_EQ(particleSystems(), 0u);
     EXPECT_EQ(ObjectManager::getSingleton().getObjectIds().size(), objects);
     EXPECT_EQ(DecalManager::getSingleton().getDecals().size(), 1u);
