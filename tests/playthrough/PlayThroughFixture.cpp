@@ -207,6 +207,12 @@ void PlayThroughFixture::movePointer(int x, int y)
     xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
 }
 
+void PlayThroughFixture::saveScreenshot(const std::string& name)
+{
+    const std::string file = std::string(WH_RUN_DIR) + "/../tests/" + name;
+    std::system((std::string(CommandLimit) + "import -window " + window_ + " " + file + " 2>/dev/null").c_str());
+}
+
 std::vector<unsigned> PlayThroughFixture::pixels(int x, int y, int width, int height)
 {
     const std::string shot = (folder_ / "shot.png").string();

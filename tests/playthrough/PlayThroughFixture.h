@@ -60,6 +60,8 @@ protected:
 
     // The colours of a rectangle of the window as 0xRRGGBB, row by row.
     std::vector<unsigned> pixels(int x, int y, int width, int height);
+    // Saves the window's picture for a look, as tests/<name> in the build folder.
+    void saveScreenshot(const std::string& name);
     // Some pixel of the rectangle is dark red text (0.7, 0, 0) or brighter red.
     bool hasRed(int x, int y, int width, int height);
     bool allBlack(int x, int y, int width, int height);

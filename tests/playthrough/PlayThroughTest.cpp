@@ -65,10 +65,29 @@ TEST_F(PlayThrough, TheHeroWaitsAtTheBeaconUntilKilledThenTheEndScreenRestartsTh
 
     startGameFromMenu();
     ASSERT_FALSE(HasFatalFailure());
+    // Pictures of the game as a player meets it, kept in the build folder:
+    // the night the game starts in, a pistol shot (the button held while the
+    // picture is taken) and the morning.
+    saveScreenshot("playthrough-night.png");
+    xdotool("mousedown 1");
+    saveScreenshot("playthrough-shot.png");
+    xdotool("mouseup 1");
     // The hero finds the beacon and then does nothing; the wave's zombies
     // come for it.
     walkToTheFirstBeacon();
     ASSERT_FALSE(HasFatalFailure());
+    // The level's start switches the lamps off and on once (the day's
+    // events in their order); the next "off" is the morning.
+    const auto lampsOff = [this] {
+        const std::string log = programLog(), line = "Scripts: street lamps off";
+        int count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    if (waitFor([&] { return lampsOff() >= 2 || endContinueShown(); }, std::chrono::minutes(5)) &&
+        !endContinueShown())
+        saveScreenshot("playthrough-morning.png");
     ASSERT_TRUE(waitFor([this] { return endContinueShown(); }, std::chrono::minutes(15)))
         << "the hero standing still was not killed";
     EXPECT_TRUE(endTitleShown());
