@@ -13,7 +13,9 @@
 // loop as the game makes it, a file in the working folder, with nothing held
 // in memory for the benchmark. "--ogre-log" makes it instead as Ogre would
 // by itself (every line written and flushed on its own, and echoed to the
-// standard output as Ogre's debugger output), for comparison. With "--render"
+// standard output as Ogre's debugger output), for comparison, and "--no-log"
+// makes a program log that keeps nothing (the lines are made and dropped),
+// for the frame without the file. With "--render"
 // it renders the level at 1280x720 instead and prints the wall time of a
 // rendered frame, with and without the simulation in it.
 //
@@ -314,7 +316,7 @@ int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const 
 
 int main(int argc, char** argv)
 {
-    bool rendering = false, ogreLog = false;
+    bool rendering = false, ogreLog = false, noLog = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--render") == 0)
             rendering = true;
@@ -326,12 +328,16 @@ int main(int argc, char** argv)
             Zombies = std::max(0, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--ogre-log") == 0)
             ogreLog = true;
+        else if (std::strcmp(argv[i], "--no-log") == 0)
+            noLog = true;
     }
     installGameWiring();
     Testing::WindowedOgre ogre(1280, 720, Testing::TestLogs::ProgramLog::LeftToTheGame);
     // Made before the loop, the loop finds this log and leaves it as it is.
     if (ogreLog)
         Ogre::LogManager::getSingleton().createLog(ProgramLogName, false, true, false);
+    else if (noLog)
+        Ogre::LogManager::getSingleton().createLog(ProgramLogName, false, false, true);
     ogre.addCoreMedia();
     SettingsStore::getSingleton().load("settings.xml");
     GameLoop& loop = GameLoop::getSingleton();

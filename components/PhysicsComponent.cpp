@@ -594,17 +594,14 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
     NearestObjectTable* table = nullptr;
     if (observer->attributeExists(AttrNearestGameObjects)) {
         table = observer->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
-        for (auto& entry : *table) {
-            NearestObjectsByDistance* byDistance = entry.second;
-            while (byDistance && !byDistance->empty())
-                spareNearest_.push_back(byDistance->extract(byDistance->begin()));
-        }
+        for (auto& entry : *table)
+            if (entry.second)
+                entry.second->clear();
     }
 
     // Found in the grid's order, which decides ties and the order of the
     // announcements; then sorted by type and distance, so that each
-    // distance map is filled from its nearest entry on and every entry
-    // goes in at the end (no search down the tree).
+    // distance list is filled from its nearest entry on.
     auto* ghost = observer->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
     const btVector3 origin = ghost->getWorldTransform().getOrigin();
     const float radius = observer->getAttribute<float>(AttrQueryRadius);
@@ -640,15 +637,7 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
         } else if (candidates_[i - 1].distance == candidate.distance) {
             continue; // a distance taken already keeps the first object found
         }
-        if (spareNearest_.empty()) {
-            byDistance->emplace_hint(byDistance->end(), candidate.distance, candidate.object);
-        } else {
-            NearestObjectsByDistance::node_type entry = std::move(spareNearest_.back());
-            spareNearest_.pop_back();
-            entry.key() = candidate.distance;
-            entry.mapped() = candidate.object;
-            byDistance->insert(byDistance->end(), std::move(entry));
-        }
+        byDistance->appendFarthest(candidate.distance, candidate.object);
     }
     candidates_.clear();
     std::sort(foundNearest_.begin(), foundNearest_.end());

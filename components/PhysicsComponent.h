@@ -109,9 +109,6 @@ private:
     // The ids found by the rebuild under way; swapped with the observer's
     // previous list when it ends, so the lists keep their storage.
     std::vector<int> foundNearest_;
-    // Entries of emptied distance maps, reused by the next rebuilds so a
-    // frame allocates no map entries once the crowd has been seen.
-    std::vector<NearestObjectsByDistance::node_type> spareNearest_;
     // What the rebuild under way found, in the order found (storage kept).
     struct Candidate
     {

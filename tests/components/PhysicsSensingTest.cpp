@@ -287,6 +287,62 @@ TEST(QueryGhosts, AScatteredCrowdSeesExactlyTheNeighboursWithinEachRadius)
                                  object->getAttribute<Ogre::Vector3>(AttrPosition) +
                                      Ogre::Vector3(step(random), 0, step(random)),
                                  true);
+        // Some leave the crowd and others join it: the lists that named the
+        // leavers are filled anew, and newcomers' lists start empty.
+        for (int gone = 0; gone < 4; ++gone) {
+            const std::size_t at = std::size_t(random() % crowd.size());
+            ObjectManager::getSingleton().deleteObject(crowd[at]->getID(), false);
+            crowd.erase(crowd.begin() + std::ptrdiff_t(at));
+        }
+        for (int i = 0; i < 5; ++i)
+            crowd.push_back(watcher(scene, Ogre::Vector3(coordinate(random), 0, coordinate(random)),
+                                    radii[(round + i) % 5], i % 2 ? ZombieType : 16));
+    }
+}
+
+// The distance list against a map keyed by distance, as it reads to the
+// steering and the blows: sorted, the first object given keeps a distance,
+// and erasing while walking it leaves the others in order.
+TEST(NearestObjects, TheDistanceListReadsAsAMapByDistance)
+{
+    auto* a = reinterpret_cast<GameObject*>(0x10);
+    auto* b = reinterpret_cast<GameObject*>(0x20);
+    auto* c = reinterpret_cast<GameObject*>(0x30);
+    auto* d = reinterpret_cast<GameObject*>(0x40);
+    using Entries = std::vector<std::pair<float, GameObject*>>;
+    const struct
+    {
+        const char* name;
+        Entries given;
+        GameObject* erased; // every entry of this object goes while walking
+    } cases[] = {
+        {"empty", {}, nullptr},
+        {"ascending", {{1.0f, a}, {2.0f, b}, {3.0f, c}}, b},
+        {"descending", {{3.0f, a}, {2.0f, b}, {1.0f, c}}, c},
+        {"ties keep the first", {{2.0f, a}, {2.0f, b}, {1.0f, c}, {1.0f, d}, {2.0f, c}}, a},
+        {"a tie in front", {{0.5f, d}, {0.5f, a}, {4.0f, b}, {0.25f, c}}, d},
+        {"all erased", {{1.0f, a}, {1.5f, a}, {0.5f, a}}, a},
+    };
+    for (const auto& test : cases) {
+        NearestObjectsByDistance list;
+        std::map<float, GameObject*> expected;
+        for (const auto& [distance, object] : test.given) {
+            const bool added = list.emplace(distance, object).second;
+            EXPECT_EQ(added, expected.emplace(distance, object).second) << test.name;
+        }
+        EXPECT_EQ(Entries(list.begin(), list.end()), Entries(expected.begin(), expected.end())) << test.name;
+        for (auto it = list.begin(); it != list.end();)
+            it = it->second == test.erased ? list.erase(it) : std::next(it);
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it->second == test.erased ? expected.erase(it) : std::next(it);
+        EXPECT_EQ(Entries(list.begin(), list.end()), Entries(expected.begin(), expected.end())) << test.name;
+        EXPECT_EQ(list.size(), expected.size()) << test.name;
+        // Emptied, it is filled again from the nearest entry on.
+        list.clear();
+        EXPECT_TRUE(list.empty()) << test.name;
+        for (const auto& [distance, object] : expected)
+            list.appendFarthest(distance, object);
+        EXPECT_EQ(Entries(list.begin(), list.end()), Entries(expected.begin(), expected.end())) << test.name;
     }
 }
 
