@@ -73,9 +73,9 @@ void PrintTo(const DamagedFile& c, std::ostream* out)
     *out << c.name;
 }
 
-// Samples of the window's picture: every 40th pixel of every 40th row, but
-// the bottom rows, where the server line may change its text.
-std::vector<unsigned> picture(GameLoopFixture& game)
+// The window's picture, from a given pixel on every `step`th pixel of every
+// `step`th row, leaving out `bottom` rows at the bottom.
+std::vector<unsigned> pixelsOf(GameLoopFixture& game, size_t first, size_t step, size_t bottom)
 {
     Ogre::RenderWindow* window = game.ogre().window();
     window->update();
@@ -83,27 +83,23 @@ std::vector<unsigned> picture(GameLoopFixture& game)
     image.create(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
     window->copyContentsToMemory(image.getPixelBox(), image.getPixelBox());
     std::vector<unsigned> samples;
-    for (size_t y = 20; y + 60 < window->getHeight(); y += 40)
-        for (size_t x = 20; x < window->getWidth(); x += 40) {
-            const Ogre::ColourValue c = image.getColourAt(x, y, 0);
-            samples.push_back(c.getAsARGB() & 0xFFFFFF);
-        }
+    for (size_t y = first; y + bottom < window->getHeight(); y += step)
+        for (size_t x = first; x < window->getWidth(); x += step)
+            samples.push_back(image.getColourAt(x, y, 0).getAsARGB() & 0xFFFFFF);
     return samples;
+}
+
+// Samples of the window's picture: every 40th pixel of every 40th row, but
+// the bottom rows, where the server line may change its text.
+std::vector<unsigned> picture(GameLoopFixture& game)
+{
+    return pixelsOf(game, 20, 40, 60);
 }
 
 // Every pixel of the window's picture.
 std::vector<unsigned> wholePicture(GameLoopFixture& game)
 {
-    Ogre::RenderWindow* window = game.ogre().window();
-    window->update();
-    Ogre::Image image;
-    image.create(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
-    window->copyContentsToMemory(image.getPixelBox(), image.getPixelBox());
-    std::vector<unsigned> pixels;
-    for (size_t y = 0; y < window->getHeight(); ++y)
-        for (size_t x = 0; x < window->getWidth(); ++x)
-            pixels.push_back(image.getColourAt(x, y, 0).getAsARGB() & 0xFFFFFF);
-    return pixels;
+    return pixelsOf(game, 0, 1, 0);
 }
 
 int differing(const std::vector<unsigned>& a, const std::vector<unsigned>& b)
