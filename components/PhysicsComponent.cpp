@@ -32,6 +32,8 @@
 #include <OgreStringConverter.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -88,6 +90,15 @@ btCollisionWorld::ClosestRayResultCallback rayTest(btDiscreteDynamicsWorld* worl
     callback.m_collisionFilterMask = mask;
     world->rayTest(toBullet(from), toBullet(to), callback);
     return callback;
+}
+
+// Orders as (type, distance) does, for a distance above 0 (the bits of a
+// positive float grow with it).
+std::uint64_t sortKey(int type, float distance)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof bits);
+    return (std::uint64_t(std::uint32_t(type) ^ 0x80000000u) << 32) | bits;
 }
 
 int rayMask(int excluded)
@@ -208,7 +219,7 @@ void PhysicsComponent::onObjectUnregister(GameObject* object)
     releaseQueryGhost(object);
     releaseAvoidBeams(object);
     releaseNearestObjects(object);
-    previousNearest_.erase(object->getID());
+    previousNearest_.forget(object->getID());
     bodiesToRebuild_.erase(object->getID());
 }
 
@@ -521,20 +532,33 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
     // Columns half as wide as the widest reach: an observer of a crowd then
     // measures a few dozen neighbours, not the whole crowd around it.
     queryGrid_.reset(widest * 0.5f);
-    // Each ghost carries its object's type, read once here; an object
-    // without one is read (and fails) only when an observer finds it.
-    for (GameObject* object : observers_)
+    // Each ghost carries the index of its observer, whose id and type are
+    // read once here, so that an observer's rebuild reads nothing of the
+    // objects it finds; an object without a type is read (and fails) only
+    // when an observer finds it.
+    observerIds_.clear();
+    observerTypes_.clear();
+    observerSlots_.clear();
+    for (std::size_t i = 0; i < observers_.size(); ++i) {
+        GameObject* object = observers_[i];
+        observerIds_.push_back(object->getID());
+        observerSlots_.push_back(previousNearest_.slotOf(object->getID()));
+        observerTypes_.push_back(object->attributeHolds<int>(AttrObjectType)
+                                     ? object->getAttribute<int>(AttrObjectType)
+                                     : UnknownType);
         queryGrid_.add(object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject)
                            ->getWorldTransform()
                            .getOrigin(),
-                       object,
-                       object->attributeHolds<int>(AttrObjectType) ? object->getAttribute<int>(AttrObjectType)
-                                                                   : UnknownType);
+                       object, int(i));
+    }
     queryGrid_.build();
-    for (GameObject* object : observers_)
-        updateNearestObjects(object);
+    for (std::size_t i = 0; i < observers_.size(); ++i)
+        updateNearestObjects(observers_[i], observerSlots_[i]);
     // No object is held past the update: the next one may find it deleted.
     observers_.clear();
+    observerIds_.clear();
+    observerTypes_.clear();
+    observerSlots_.clear();
     queryGrid_.reset(0.0f);
 }
 
@@ -563,7 +587,7 @@ void PhysicsComponent::createQueryGhost(GameObject* object)
     // Switched on again: the previous ghost and table go first.
     releaseQueryGhost(object);
     releaseNearestObjects(object);
-    previousNearest_.erase(object->getID());
+    previousNearest_.forget(object->getID());
 
     if (!object->attributeExists(AttrQueryRadius))
         object->setAttribute(AttrQueryRadius, 3.0f, false);
@@ -587,10 +611,9 @@ void PhysicsComponent::createQueryGhost(GameObject* object)
     object->setAttribute(AttrPhysicsGhostObject, ghost, false);
 }
 
-void PhysicsComponent::updateNearestObjects(GameObject* observer)
+void PhysicsComponent::updateNearestObjects(GameObject* observer, int slot)
 {
-    std::vector<int>& previous = previousNearest_[observer->getID()];
-    foundNearest_.clear();
+    previousNearest_.begin(slot);
     NearestObjectTable* table = nullptr;
     if (observer->attributeExists(AttrNearestGameObjects)) {
         table = observer->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
@@ -606,24 +629,20 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
     const btVector3 origin = ghost->getWorldTransform().getOrigin();
     const float radius = observer->getAttribute<float>(AttrQueryRadius);
     candidates_.clear();
-    queryGrid_.forEachWithin(origin, radius, [&](GameObject* found, int type, float distance) {
+    queryGrid_.forEachWithin(origin, radius, [&](GameObject* found, int index, float distance) {
         if (distance == 0.0f || !table)
             return;
+        int type = observerTypes_[index];
         if (type == UnknownType)
             type = found->getAttribute<int>(AttrObjectType);
-        candidates_.push_back({type, distance, int(candidates_.size()), found});
-        foundNearest_.push_back(found->getID());
-        if (!std::binary_search(previous.begin(), previous.end(), found->getID())) {
+        candidates_.push_back({sortKey(type, distance), type, distance, int(candidates_.size()), found});
+        if (previousNearest_.meet(observerSlots_[index], observerIds_[index])) {
             InteractionList* list = observer->getAttribute<InteractionList*>(AttrInteractionList);
             list->add(new Interaction(found, observer, "ObjectEnteredQueryRadius"));
         }
     });
     std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.type != b.type)
-            return a.type < b.type;
-        if (a.distance != b.distance)
-            return a.distance < b.distance;
-        return a.order < b.order;
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
     NearestObjectsByDistance* byDistance = nullptr;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
@@ -640,8 +659,7 @@ void PhysicsComponent::updateNearestObjects(GameObject* observer)
         byDistance->appendFarthest(candidate.distance, candidate.object);
     }
     candidates_.clear();
-    std::sort(foundNearest_.begin(), foundNearest_.end());
-    previous.swap(foundNearest_);
+    previousNearest_.end(slot);
 }
 
 void PhysicsComponent::updateAvoidBeams(GameObject* object)

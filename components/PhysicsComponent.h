@@ -1,5 +1,6 @@
 #pragma once
 #include "components/EntityListener.h"
+#include "components/NeighbourMemory.h"
 #include "components/NearestObjectTable.h"
 #include "components/PhysicsCrowd.h"
 #include "components/PhysicsQueryGrid.h"
@@ -7,6 +8,7 @@
 
 #include <OgreVector.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -74,7 +76,8 @@ private:
     void createCharacterController(GameObject* object);
     void updateCharacterController(GameObject* object);
     void createQueryGhost(GameObject* object);
-    void updateNearestObjects(GameObject* object);
+    // The observer's slot in previousNearest_ is given.
+    void updateNearestObjects(GameObject* object, int slot);
     void updateAvoidBeams(GameObject* object);
     void sweepProjectiles();
 
@@ -103,15 +106,14 @@ private:
     btGhostPairCallback* ghostPairCallback_;
     btSequentialImpulseConstraintSolver* solver_;
     btCollisionObject* ground_;
-    // Per observer id, the ids found in range at the last rebuild, ascending
-    // (the table's pointers may name objects deleted since).
-    std::map<int, std::vector<int>> previousNearest_;
-    // The ids found by the rebuild under way; swapped with the observer's
-    // previous list when it ends, so the lists keep their storage.
-    std::vector<int> foundNearest_;
+    // Per observer, the neighbours found in range at the last rebuild (the
+    // table's pointers may name objects deleted since).
+    NeighbourMemory previousNearest_;
     // What the rebuild under way found, in the order found (storage kept).
     struct Candidate
     {
+        // Type and distance in one number, ordered as the pair.
+        std::uint64_t key;
         int type;
         float distance;
         int order;
@@ -121,6 +123,12 @@ private:
     // The objects with a query ghost and where their ghosts stand, filled
     // and emptied by every update after the step (the storage stays).
     std::vector<GameObject*> observers_;
+    // Per observer of the update under way (in the order of observers_),
+    // its id, its type (UnknownType when it has none) and its slot in
+    // previousNearest_.
+    std::vector<int> observerIds_;
+    std::vector<int> observerTypes_;
+    std::vector<int> observerSlots_;
     PhysicsQueryGrid queryGrid_;
     // The soft enemies' controllers.
     PhysicsCrowd crowd_;

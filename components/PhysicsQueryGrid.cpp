@@ -16,6 +16,7 @@ void PhysicsQueryGrid::reset(float cellSize)
 {
     cellSize_ = cellSize > 0.0f ? cellSize : 1.0f;
     entries_.clear();
+    rows_.clear();
 }
 
 void PhysicsQueryGrid::add(const btVector3& origin, GameObject* object, int tag)
@@ -30,6 +31,13 @@ void PhysicsQueryGrid::build()
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.cell != b.cell ? a.cell < b.cell : a.order < b.order;
     });
+    rows_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::uint64_t row = entries_[i].cell >> 32;
+        if (rows_.empty() || rows_.back().row != row)
+            rows_.push_back({row, i, i});
+        rows_.back().end = i + 1;
+    }
 }
 
 bool PhysicsQueryGrid::isFinite(const btVector3& v)
@@ -43,9 +51,16 @@ std::int64_t PhysicsQueryGrid::column(float coordinate) const
     return std::int64_t(std::clamp(c, -ColumnLimit, ColumnLimit));
 }
 
-std::vector<PhysicsQueryGrid::Entry>::const_iterator PhysicsQueryGrid::first(std::uint64_t cell) const
+std::vector<PhysicsQueryGrid::Row>::const_iterator PhysicsQueryGrid::firstRow(std::uint64_t row) const
 {
-    return std::lower_bound(entries_.begin(), entries_.end(), cell,
+    return std::lower_bound(rows_.begin(), rows_.end(), row,
+                            [](const Row& r, std::uint64_t wanted) { return r.row < wanted; });
+}
+
+std::vector<PhysicsQueryGrid::Entry>::const_iterator PhysicsQueryGrid::first(std::size_t begin, std::size_t end,
+                                                                              std::uint64_t cell) const
+{
+    return std::lower_bound(entries_.begin() + std::ptrdiff_t(begin), entries_.begin() + std::ptrdiff_t(end), cell,
                             [](const Entry& entry, std::uint64_t c) { return entry.cell < c; });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <LinearMath/btVector3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,10 +44,15 @@ public:
             }
             return;
         }
-        for (std::int64_t x = lowX; x <= highX; ++x) {
-            // Within a column row the cells follow each other in z.
-            const std::uint64_t last = key(x, highZ);
-            for (auto it = first(key(x, lowZ)); it != entries_.end() && it->cell <= last; ++it) {
+        // Only the rows holding ghosts are walked; within a row the cells
+        // follow each other in z.
+        const std::uint64_t lastRow = key(highX, 0) >> 32;
+        for (auto row = firstRow(key(lowX, 0) >> 32); row != rows_.end() && row->row <= lastRow; ++row) {
+            const std::uint64_t x = row->row << 32;
+            const std::uint64_t last = x | (key(0, highZ) & RowMask);
+            const auto end = entries_.begin() + std::ptrdiff_t(row->end);
+            for (auto it = first(row->begin, row->end, x | (key(0, lowZ) & RowMask)); it != end && it->cell <= last;
+                 ++it) {
                 const float distance = it->origin.distance(centre);
                 if (distance <= radius)
                     visit(it->object, it->tag, distance);
@@ -74,10 +80,20 @@ private:
         const std::int64_t half = std::int64_t(1) << 31;
         return (std::uint64_t(x + half) << 32) | std::uint64_t(z + half);
     }
-    std::vector<Entry>::const_iterator first(std::uint64_t cell) const;
+    static const std::uint64_t RowMask = 0xffffffffu;
+    // The ghosts of one column row (one x), entries_[begin, end).
+    struct Row
+    {
+        std::uint64_t row;
+        std::size_t begin, end;
+    };
+    std::vector<Row>::const_iterator firstRow(std::uint64_t row) const;
+    // The first entry of entries_[begin, end) in the cell or after it.
+    std::vector<Entry>::const_iterator first(std::size_t begin, std::size_t end, std::uint64_t cell) const;
 
     float cellSize_ = 1.0f;
     std::vector<Entry> entries_;
+    std::vector<Row> rows_;
 };
 
 } // namespace Wyrmhollow

@@ -1,6 +1,7 @@
 #include "components/CollisionGroups.h"
 #include "world/ObjectTypes.h"
 #include "components/NearestObjectTable.h"
+#include "components/NeighbourMemory.h"
 #include "components/PhysicsComponent.h"
 #include "components/PhysicsQueryGrid.h"
 #include "core/GameObject.h"
@@ -387,4 +388,55 @@ TEST(QueryGrid, ARadiusWiderThanTheColumnsStillFindsEveryGhostOnce)
         });
         EXPECT_EQ(seen, std::multiset<GameObject*>(objects.begin(), objects.end())) << radius;
     }
+}
+
+// One rebuild of an observer in a memory: the (slot, id) pairs met, and
+// which of them it calls newcomers.
+std::vector<bool> rebuild(NeighbourMemory& memory, int observer, const std::vector<std::pair<int, int>>& met)
+{
+    std::vector<bool> arrived;
+    memory.begin(observer);
+    for (const auto& [slot, id] : met)
+        arrived.push_back(memory.meet(slot, id));
+    memory.end(observer);
+    return arrived;
+}
+
+TEST(NeighbourMemory, EachObserverRemembersOnlyItsOwnLastRebuild)
+{
+    NeighbourMemory memory;
+    const int a = memory.slotOf(10), b = memory.slotOf(11), c = memory.slotOf(12), d = memory.slotOf(13);
+    EXPECT_EQ(memory.slotOf(11), b);
+    EXPECT_EQ((std::set<int>{a, b, c, d}).size(), 4u);
+
+    EXPECT_EQ(rebuild(memory, a, {{b, 11}, {c, 12}}), (std::vector<bool>{true, true}));
+    // What a found is no help to d.
+    EXPECT_EQ(rebuild(memory, d, {{c, 12}}), (std::vector<bool>{true}));
+    EXPECT_EQ(rebuild(memory, a, {{c, 12}, {d, 13}, {b, 11}}), (std::vector<bool>{false, true, false}));
+    // b was out of range for one rebuild: back, it is a newcomer again.
+    EXPECT_EQ(rebuild(memory, a, {{c, 12}, {d, 13}}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(rebuild(memory, a, {{b, 11}, {d, 13}}), (std::vector<bool>{true, false}));
+    // A rebuild that finds nobody forgets everyone.
+    EXPECT_TRUE(rebuild(memory, a, {}).empty());
+    EXPECT_EQ(rebuild(memory, a, {{d, 13}}), (std::vector<bool>{true}));
+}
+
+TEST(NeighbourMemory, ASlotHandedOnIsNotTakenForItsFormerHolder)
+{
+    NeighbourMemory memory;
+    const int observer = memory.slotOf(1), gone = memory.slotOf(2);
+    EXPECT_EQ(rebuild(memory, observer, {{gone, 2}}), (std::vector<bool>{true}));
+    memory.forget(2);
+    memory.forget(2); // twice changes nothing
+    const int next = memory.slotOf(3);
+    EXPECT_EQ(next, gone); // the slot is reused...
+    // ...but the object in it is a newcomer to the observer.
+    EXPECT_EQ(rebuild(memory, observer, {{next, 3}}), (std::vector<bool>{true}));
+    EXPECT_EQ(rebuild(memory, observer, {{next, 3}}), (std::vector<bool>{false}));
+
+    // A forgotten observer starts afresh in its reused slot.
+    memory.forget(1);
+    const int again = memory.slotOf(4);
+    EXPECT_EQ(again, observer);
+    EXPECT_EQ(rebuild(memory, again, {{next, 3}}), (std::vector<bool>{true}));
 }
