@@ -99,6 +99,26 @@ void shippedLevelPlaces(Place& hero, std::vector<Place>& dropPoints)
     ASSERT_FALSE(dropPoints.empty()) << "the shipped level has no drop point";
 }
 
+Place shippedLevelPlace(const std::string& node)
+{
+    Place place;
+    TiXmlDocument level((fs::path(WH_SOURCE_DIR) / "media" / "core" / "suburb.xml").string());
+    EXPECT_TRUE(level.LoadFile()) << "cannot read the shipped level";
+    const TiXmlElement* nodes = level.RootElement() ? level.RootElement()->FirstChildElement("nodes") : nullptr;
+    for (const TiXmlElement* element = nodes ? nodes->FirstChildElement("node") : nullptr; element;
+         element = element->NextSiblingElement("node")) {
+        const char* name = element->Attribute("name");
+        const TiXmlElement* position = element->FirstChildElement("position");
+        if (!name || node != name || !position)
+            continue;
+        position->QueryDoubleAttribute("x", &place.x);
+        position->QueryDoubleAttribute("z", &place.z);
+        return place;
+    }
+    ADD_FAILURE() << "the shipped level has no node \"" << node << "\"";
+    return place;
+}
+
 std::string errorLines(const std::string& log)
 {
     std::istringstream lines(log);
@@ -314,6 +334,42 @@ void PlayThroughFixture::walkToTheFirstBeacon()
     const auto distance = [&hero](const Place& p) { return std::hypot(p.x - hero.x, p.z - hero.z); };
     const Place goal = *std::min_element(dropPoints.begin(), dropPoints.end(),
         [&distance](const Place& a, const Place& b) { return distance(a) < distance(b); });
+    runFromTheStartTowards(
+        goal, [this] { return programLogHas("Changed state to defend beacon"); }, "the hero came to no beacon");
+}
+
+void PlayThroughFixture::throwTheGrenadeNearTheStart()
+{
+    // The program log names what was picked up on the lines after "Item, Pickup".
+    const auto tookTheGrenade = [this] {
+        const std::string log = programLog();
+        for (size_t at = log.find("Item, Pickup"); at != std::string::npos; at = log.find("Item, Pickup", at + 1)) {
+            // "Item, Pickup", the item's object, its name: three lines.
+            size_t end = at;
+            for (int line = 0; line < 3 && end != std::string::npos; ++line)
+                end = log.find('\n', end + 1);
+            if (end != std::string::npos && log.substr(at, end - at).find("LUA: Grenade") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    runFromTheStartTowards(shippedLevelPlace("Grenade near the start"), tookTheGrenade,
+                           "the hero did not take the grenade near the start");
+    ASSERT_FALSE(HasFatalFailure());
+    key("9");
+    click(); // the pointer back in the middle: the hero faces down the road again
+    const bool blast = waitFor([this] { return programLogHas("LUA: Explosion,"); }, std::chrono::minutes(2));
+    saveScreenshot("playthrough-blast.png");
+    ASSERT_TRUE(blast) << "the thrown grenade did not explode";
+}
+
+void PlayThroughFixture::runFromTheStartTowards(const Place& goal, const std::function<bool()>& arrived,
+                                                const std::string& what)
+{
+    Place hero;
+    std::vector<Place> dropPoints;
+    shippedLevelPlaces(hero, dropPoints);
+    ASSERT_FALSE(HasFatalFailure());
     const double dx = goal.x - hero.x;
     const double dz = goal.z - hero.z;
     const bool towardPlusX = dx >= 0;
@@ -329,10 +385,9 @@ void PlayThroughFixture::walkToTheFirstBeacon()
 
     const std::string run = towardPlusX ? "a" : "d";
     keyDown(run);
-    const bool reached = waitFor([this] { return programLogHas("Changed state to defend beacon"); },
-                                 std::chrono::minutes(5));
+    const bool reached = waitFor(arrived, std::chrono::minutes(5));
     keyUp(run);
-    ASSERT_TRUE(reached) << "the hero came to no beacon";
+    ASSERT_TRUE(reached) << what;
 }
 
 std::string PlayThroughFixture::endedProgramLog(const std::string& key)

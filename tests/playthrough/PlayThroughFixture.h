@@ -35,6 +35,8 @@ struct Place
 
 // Where the shipped level puts the hero's start and the drop points.
 void shippedLevelPlaces(Place& hero, std::vector<Place>& dropPoints);
+// Where the shipped level puts the node of that name.
+Place shippedLevelPlace(const std::string& node);
 
 // The lines of a log that report an error.
 std::string errorLines(const std::string& log);
@@ -91,9 +93,18 @@ protected:
     // The hero runs from its start until the game makes the drop point
     // nearest to it the beacon.
     void walkToTheFirstBeacon();
+    // The hero runs from its start to the grenade lying near it, takes it,
+    // faces down the road again and throws it; the picture of the blast is
+    // kept as tests/playthrough-blast.png in the build folder.
+    void throwTheGrenadeNearTheStart();
     // After the key that ends the program: it ends with 0, every object
     // unregistered, and its log reports no error. The program log.
     std::string endedProgramLog(const std::string& key);
+
+    // The hero turns from its start towards the goal and runs sideways
+    // (the way the turn keeps within the window) until `arrived` holds.
+    void runFromTheStartTowards(const Place& goal, const std::function<bool()>& arrived,
+                                const std::string& what);
 
     TempFolder folder_{"wh-play"};
     pid_t display_ = -1;

@@ -35,6 +35,8 @@ TEST_F(PlayThrough, MenuNameLevelPauseRestartQuit)
 
     startTheLevel();
     ASSERT_FALSE(HasFatalFailure());
+    throwTheGrenadeNearTheStart();
+    ASSERT_FALSE(HasFatalFailure());
 
     key("Escape");
     ASSERT_TRUE(waitFor([this] { return pauseShown(); })) << "no pause";
