@@ -126,11 +126,12 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> wallObjects_;
 };
 
-// A standing character of the game in the group, at the place.
-GameObject* addCharacter(ComponentScene& scene, const Ogre::Vector3& at, int group)
+// A standing character of the game in the group, at the place, meeting the
+// groups of the mask with its body.
+GameObject* addCharacter(ComponentScene& scene, const Ogre::Vector3& at, int group,
+                         int mask = int(COLLISION_STATIC | COLLISION_HERO))
 {
-    GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group,
-                                       int(COLLISION_STATIC | COLLISION_HERO));
+    GameObject* object = scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group, mask);
     object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
     object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
     object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
@@ -297,14 +298,7 @@ TEST(PhysicsCharacterController, AWalkerIsHeldAtTheSameDistanceFromEveryDirectio
         ComponentScene scene({"SceneNode", "Mesh", "Physics"});
         // Only the capsules meet: the bodies are there for shots alone.
         auto character = [&](const Ogre::Vector3& at, int group) {
-            GameObject* object =
-                scene.prepare(at, Ogre::Vector3(0.3f, 1.0f, 0.3f), group, int(COLLISION_PROJECTILE));
-            object->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
-            object->setAttribute(AttrPhysicsIsKinematicBody, true, false);
-            object->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
-            scene.registerTo(object, {"SceneNode", "Mesh", "Physics"});
-            object->setAttribute(AttrPosition, at, true);
-            return object;
+            return addCharacter(scene, at, group, int(COLLISION_PROJECTILE));
         };
         const bool walks = c.direction != Ogre::Vector3::ZERO;
         GameObject* standing = character(Ogre::Vector3(0, 0, 0), c.standingGroup);
