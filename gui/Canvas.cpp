@@ -36,10 +36,9 @@ bool outside(int x, int y, int w, int h, int clipLeft, int clipTop, int clipRigh
 } // namespace
 
 Canvas::Canvas(Atlas* atlas, Ogre::Viewport* viewport, int queueOffset)
-    : atlas_(atlas), viewport_(viewport), target_(viewport->getTarget())
+    : atlas_(atlas), viewport_(nullptr), target_(nullptr)
 {
-    target_->addListener(this);
-    viewport_->addListener(this);
+    attachTo(viewport);
     material_ = Ogre::MaterialManager::getSingleton().getByName(atlas_->getMaterialName(),
                                                                  Ogre::RGN_DEFAULT);
     if (material_)
@@ -49,8 +48,6 @@ Canvas::Canvas(Atlas* atlas, Ogre::Viewport* viewport, int queueOffset)
     setRenderQueueGroup(static_cast<Ogre::uint8>(Ogre::RENDER_QUEUE_OVERLAY + queueOffset));
     setCastShadows(false);
     createBuffers();
-    clipRight_ = viewport_->getActualWidth();
-    clipBottom_ = viewport_->getActualHeight();
 }
 
 Canvas::~Canvas()
@@ -58,10 +55,7 @@ Canvas::~Canvas()
     releaseBuffers();
     // A viewport removed at a restart has told us already; then neither the
     // viewport nor (possibly) its render target may be touched any more.
-    if (viewport_) {
-        viewport_->removeListener(this);
-        target_->removeListener(this);
-    }
+    attachTo(nullptr);
 }
 
 Ogre::Viewport* Canvas::mainWindowViewport()
