@@ -50,7 +50,6 @@ PhysicsObstacleTree::~PhysicsObstacleTree()
 void PhysicsObstacleTree::build(const btCollisionWorld* world, const btCollisionWorld::RayResultCallback& filter)
 {
     tree_.clear();
-    size_ = 0;
     const btCollisionObjectArray& objects = world->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
@@ -59,10 +58,8 @@ void PhysicsObstacleTree::build(const btCollisionWorld* world, const btCollision
         // The bounds the broadphase prunes with (grown by its margins), not
         // the object's own.
         const btDbvtNode* leaf = static_cast<btDbvtProxy*>(proxy)->leaf;
-        if (leaf) {
+        if (leaf)
             tree_.insert(leaf->volume, proxy);
-            ++size_;
-        }
     }
     filter_.m_collisionFilterGroup = filter.m_collisionFilterGroup;
     filter_.m_collisionFilterMask = filter.m_collisionFilterMask;

@@ -38,16 +38,12 @@ public:
     void rayTest(const btCollisionWorld* world, const btVector3& from, const btVector3& to,
                  btCollisionWorld::ClosestRayResultCallback& callback);
 
-    // Objects in the tree (built or stale).
-    int size() const { return size_; }
-
 private:
     void build(const btCollisionWorld* world, const btCollisionWorld::RayResultCallback& filter);
 
     btDbvt tree_;
     btAlignedObjectArray<const btDbvtNode*> stack_;
     bool stale_ = true;
-    int size_ = 0;
     // The filter of the tree's rays (the ray itself unused).
     btCollisionWorld::ClosestRayResultCallback filter_{btVector3(0, 0, 0), btVector3(0, 0, 0)};
 };
