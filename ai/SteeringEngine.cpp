@@ -76,9 +76,11 @@ void SteeringEngine::update(GameObject* object)
 {
     if (!object->attributeExists(AttrSteeringOrders))
         return;
-    const SteeringOrders orders = object->getAttribute<SteeringOrders>(AttrSteeringOrders);
+    // Copied into storage kept from one object to the next (the copy
+    // allocates nothing once the longest list was seen).
+    object->getAttribute(AttrSteeringOrders, orders_);
     Ogre::Vector3 sum = Ogre::Vector3::ZERO;
-    for (const SteerOrder* order : orders)
+    for (const SteerOrder* order : orders_)
     {
         if (!order)
             continue;
@@ -93,6 +95,8 @@ void SteeringEngine::update(GameObject* object)
         if (isFinite(weighted))
             sum += weighted;
     }
+    // The orders may be freed before the next update.
+    orders_.clear();
     sum.y = 0.0f;
     object->setAttribute(AttrSteeringVector, sum, false);
 }

@@ -103,6 +103,8 @@ public:
 
 private:
     std::map<int, SteerHandler> handlers_;
+    // The orders of the object being updated (storage kept between updates).
+    std::vector<SteerOrder*> orders_;
 };
 
 // The order list stored in AttrSteeringOrders (scripts: "SteeringOrders").

@@ -448,6 +448,8 @@ void PhysicsComponent::updateCharacterController(GameObject* object)
 void PhysicsComponent::update(const Ogre::FrameEvent& evt)
 {
     ++updateCounter_;
+    // The world changed since the last update's beams.
+    beamObstacles_.invalidate();
     NotificationService& notes = NotificationService::getSingleton();
     for (GameObject* object : getRegisteredObjects()) {
         // Avoid beams switched on or off, and their rays every 20th update.
@@ -470,6 +472,7 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
             body->setWorldTransform(
                 makeTransform(facing, position + Ogre::Vector3(0.0f, height, 0.0f)));
             world_->updateSingleAabb(body);
+            beamObstacles_.moved(body);
         }
         if (notes.hasAttributeChanged(object, AttrPosition)) {
             if (object->attributeExists(AttrPhysicsCharacterController)) {
@@ -488,6 +491,7 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
                 body->setAngularVelocity(btVector3(0, 0, 0));
                 body->clearForces();
                 world_->updateSingleAabb(body);
+                beamObstacles_.moved(body);
             }
         }
         if (isTrue(object, AttrPhysicsNeedsCharacterController) &&
@@ -505,8 +509,10 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
             object->removeAttribute(AttrPhysicsApplyTorque);
         }
 
-        if (changedTo(object, AttrIsInterestedOfNearestGameObjects, true))
+        if (changedTo(object, AttrIsInterestedOfNearestGameObjects, true)) {
             createQueryGhost(object);
+            beamObstacles_.invalidate();
+        }
         if (object->attributeExists(AttrPhysicsGhostObject)) {
             auto* ghost = object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
             ghost->setWorldTransform(makeTransform(facing, position));
@@ -675,7 +681,15 @@ void PhysicsComponent::updateAvoidBeams(GameObject* object)
     AvoidBeamTable* table = object->getAttribute<AvoidBeamTable*>(AttrAvoidBeamHits);
     table->clear();
     for (const Ogre::Vector3& offset : offsets) {
-        const Ogre::Vector3 hit = rayTestPoint(p + offset, p + offset + d, AvoidBeamExcluded);
+        // As rayTestPoint(p + offset, p + offset + d, AvoidBeamExcluded).
+        const btVector3 from = toBullet(p + offset), to = toBullet(p + offset + d);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        callback.m_collisionFilterGroup = AllGroups;
+        callback.m_collisionFilterMask = rayMask(AvoidBeamExcluded);
+        beamObstacles_.rayTest(world_, from, to, callback);
+        if (!callback.hasHit())
+            continue;
+        const Ogre::Vector3 hit = toOgre(callback.m_hitPointWorld);
         if (hit != Ogre::Vector3::ZERO)
             table->emplace(p.distance(hit), hit);
     }

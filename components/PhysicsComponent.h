@@ -3,6 +3,7 @@
 #include "components/NeighbourMemory.h"
 #include "components/NearestObjectTable.h"
 #include "components/PhysicsCrowd.h"
+#include "components/PhysicsObstacleTree.h"
 #include "components/PhysicsQueryGrid.h"
 #include "core/GameComponent.h"
 
@@ -132,6 +133,9 @@ private:
     PhysicsQueryGrid queryGrid_;
     // The soft enemies' controllers.
     PhysicsCrowd crowd_;
+    // What the avoid beams may hit, built at the first beam of an update and
+    // again after a body's bounds changed in between.
+    PhysicsObstacleTree beamObstacles_;
     // Ids of objects whose accurate body waits for their new entity.
     std::set<int> bodiesToRebuild_;
 

@@ -210,6 +210,123 @@ TEST(AvoidBeams, AWallAheadGivesThreeHitsOrderedByDistanceEveryTwentiethUpdate)
     ASSERT_TRUE(walker->attributeExists(AttrAvoidBeamHits));
 }
 
+// The beams as rays through the whole world would find them: three rays of
+// 3 m ahead of the object, from its centre and 0.3 m to either side.
+AvoidBeamTable beamsThroughTheWorld(GameObject* walker)
+{
+    const Ogre::Vector3 p = walker->getAttribute<Ogre::Vector3>(AttrPosition);
+    Ogre::Vector3 d = walker->getAttribute<Ogre::Vector3>(AttrVelocity);
+    d.normalise();
+    d *= 3.0f;
+    const Ogre::Quaternion left(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_Y);
+    const Ogre::Quaternion right(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
+    AvoidBeamTable table;
+    for (const Ogre::Vector3& offset :
+         {Ogre::Vector3::ZERO, (left * d).normalisedCopy() * 0.3f, (right * d).normalisedCopy() * 0.3f}) {
+        const Ogre::Vector3 hit = PhysicsComponent::rayTestPoint(
+            p + offset, p + offset + d, COLLISION_ENEMYSOFT | COLLISION_HERO | COLLISION_ITEM);
+        if (hit != Ogre::Vector3::ZERO)
+            table.emplace(p.distance(hit), hit);
+    }
+    return table;
+}
+
+// A row of walkers looking down +z, each with a crate ahead that the steps
+// move (kinematic) between the beams' updates, alternately into its beams
+// and beside them; soft enemies with ghosts, items and a hard enemy stand
+// among them; and a wall is put across the row, or taken away, in the very
+// update that casts the beams. Every table holds exactly what rays through
+// the whole world hit, where the world stood when that object's beams were
+// cast.
+TEST(AvoidBeams, BeamsThroughACrowdHitWhatRaysThroughTheWholeWorldHit)
+{
+    ComponentScene scene({"SceneNode", "Mesh", "Physics"});
+    const int rowLength = 24;
+    const float spacing = 4.0f;
+    std::vector<GameObject*> walkers, crates, walls;
+    for (int i = 0; i < rowLength; ++i) {
+        const float x = spacing * float(i);
+        // Walls that may be put across the row, made among the walkers so
+        // that the update's order has walkers before and after some of them.
+        if (i % 5 == 2) {
+            GameObject* wall = scene.prepare(Ogre::Vector3(x, 0, 40), Ogre::Vector3(spacing * rowLength, 2, 0.2f),
+                                             int(COLLISION_PROP), GroundCollisionMask);
+            scene.registerTo(wall, Body);
+            walls.push_back(wall);
+        }
+        GameObject* walker = scene.create();
+        walker->setAttribute(AttrPosition, Ogre::Vector3(x, float(i % 2), 0), false);
+        walker->setAttribute(AttrVelocity, Ogre::Vector3(0.1f * float(i % 3 - 1), 0, 1), false);
+        walker->setAttribute(AttrAvoidBeamEnabled, true, false);
+        scene.registerTo(walker, {"SceneNode", "Physics"});
+        walkers.push_back(walker);
+
+        GameObject* crate = scene.prepare(Ogre::Vector3(x, 0, 2.0f), Ogre::Vector3(0.8f, 1.5f, 0.4f),
+                                          int(COLLISION_PROP), GroundCollisionMask);
+        crate->setAttribute(AttrPhysicsIsKinematicBody, true, false);
+        scene.registerTo(crate, Body);
+        crates.push_back(crate);
+
+        // In the beams' way, and never hit by them.
+        GameObject* zombie = scene.prepare(Ogre::Vector3(x + 0.2f, 0, 0.9f), Ogre::Vector3(0.4f, 1, 0.4f),
+                                           int(COLLISION_ENEMYSOFT), int(COLLISION_STATIC | COLLISION_HERO));
+        zombie->setAttribute(AttrObjectType, ZombieType, false);
+        zombie->setAttribute(AttrPhysicsNeedsCharacterController, true, false);
+        zombie->setAttribute(AttrPhysicsIsKinematicBody, true, false);
+        zombie->setAttribute(AttrIsInterestedOfNearestGameObjects, true, false);
+        zombie->setAttribute(AttrVelocity, Ogre::Vector3::ZERO, false);
+        scene.registerTo(zombie, Body);
+        const int other = i % 3 == 0 ? int(COLLISION_ITEM) : i % 3 == 1 ? int(COLLISION_ENEMYHARD) : int(COLLISION_STATIC);
+        scene.registerTo(scene.prepare(Ogre::Vector3(x - 0.3f, 0, 1.4f), Ogre::Vector3(0.2f), other, GroundCollisionMask), Body);
+    }
+    // The wall put across has walkers before and after it in the update.
+    const auto& order = scene.component("Physics")->getRegisteredObjects();
+    auto position = [&](GameObject* object) { return std::distance(order.begin(), order.find(object)); };
+    GameObject* across = nullptr;
+    for (GameObject* wall : walls) {
+        const auto before = std::count_if(walkers.begin(), walkers.end(),
+                                          [&](GameObject* walker) { return position(walker) < position(wall); });
+        if (before > 0 && before < rowLength)
+            across = wall;
+    }
+    ASSERT_NE(across, nullptr);
+
+    int changedByTheWall = 0, changedByTheCrates = 0;
+    std::map<GameObject*, AvoidBeamTable> lastTime;
+    const float wallPlaces[] = {1.2f, 40.0f, 1.2f, 40.0f};
+    for (int round = 0; round < 4; ++round) {
+        // Into the beams or beside them (the beams reach 0.3 m to either
+        // side; a crate beside them starts 1.2 m away).
+        for (int i = 0; i < rowLength; ++i)
+            crates[std::size_t(i)]->setAttribute(
+                AttrPosition, Ogre::Vector3(spacing * float(i) + (round % 2 ? 2.0f : 0.0f), 0, 2.0f), true);
+        while ((PhysicsComponent::getUpdateCounter() + 1) % 20 != 0)
+            scene.frame();
+        std::map<GameObject*, AvoidBeamTable> beforeTheWall;
+        for (GameObject* walker : walkers)
+            beforeTheWall[walker] = beamsThroughTheWorld(walker);
+        // Read by the next update, the one that casts the beams.
+        Ogre::Vector3 wallAt = across->getAttribute<Ogre::Vector3>(AttrPosition);
+        wallAt.z = wallPlaces[round];
+        across->setAttribute(AttrPosition, wallAt, true);
+        scene.frame();
+        ASSERT_EQ(PhysicsComponent::getUpdateCounter() % 20, 0);
+        for (GameObject* walker : walkers) {
+            const bool afterTheWall = position(walker) > position(across);
+            const AvoidBeamTable expected = afterTheWall ? beamsThroughTheWorld(walker) : beforeTheWall[walker];
+            const AvoidBeamTable& hits = *walker->getAttribute<AvoidBeamTable*>(AttrAvoidBeamHits);
+            EXPECT_EQ(hits, expected) << "round " << round << ", walker " << walker->getID()
+                                      << (afterTheWall ? " after" : " before") << " the wall moved";
+            changedByTheWall += afterTheWall && expected != beforeTheWall[walker] ? 1 : 0;
+            changedByTheCrates += !afterTheWall && round > 0 && expected != lastTime[walker] ? 1 : 0;
+            lastTime[walker] = hits;
+        }
+    }
+    // The scene is such that both the wall and the crates change what is hit.
+    EXPECT_GT(changedByTheWall, 0);
+    EXPECT_GT(changedByTheCrates, 0);
+}
+
 TEST(ProjectileSweeps, TheFirstSweepOnlyRecordsThenASegmentThroughAnEnemyHitsIt)
 {
     ComponentScene scene({"SceneNode", "Mesh", "Physics"});
