@@ -5,6 +5,7 @@
 // files it writes. Every wait is for something the game shows, logs or
 // writes, bounded generously: a slow machine makes a test slower, not red.
 #include "tests/platform/TestFiles.h"
+#include "tests/playthrough/ThirdPersonView.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ void shippedLevelPlaces(Place& hero, std::vector<Place>& dropPoints);
 // Where the shipped level puts the node of that name.
 Place shippedLevelPlace(const std::string& node);
 
+// The place of those (not empty) nearest to `from`.
+Place nearestOf(const std::vector<Place>& places, const Place& from);
+
 // The lines of a log that report an error.
 std::string errorLines(const std::string& log);
 
@@ -57,8 +61,13 @@ protected:
     void keyUp(const std::string& name);
     // A left click in the middle of the window.
     void click();
-    // The pointer to (x, y) in the window.
+    // The pointer to (x, y) in the window; the hero, once it is in the
+    // level, turns with it.
     void movePointer(int x, int y);
+    // Turns the hero by the angle (radians, positive to its left), or to
+    // face along (sin t, cos t) in the level's (x, z).
+    void turnBy(double radians);
+    void turnTo(double facing);
 
     // The colours of a rectangle of the window as 0xRRGGBB, row by row.
     std::vector<unsigned> pixels(int x, int y, int width, int height);
@@ -83,6 +92,8 @@ protected:
 
     std::string programLog();
     bool programLogHas(const std::string& text);
+    // How often the text stands in the program log.
+    int programLogCount(const std::string& text);
     // The text of a setting in the game's "settings.xml" ("" when absent).
     std::string setting(const std::string& name);
 
@@ -93,6 +104,21 @@ protected:
     // The hero runs from its start until the game makes the drop point
     // nearest to it the beacon.
     void walkToTheFirstBeacon();
+    // The hero runs from where it stands past the drop point nearest to it,
+    // which the game makes the beacon, and stands in the way of its wave.
+    void standPastTheFirstBeacon(const Place& hero);
+    // The hero fights the wave until the game logs it cleared.
+    void fightTheWave();
+    // The hero runs to the package the cleared wave left and takes it.
+    void collectThePackage();
+    // Whether the program log tells that the hero took an item, or
+    // ammunition, of that name.
+    bool tookItem(const std::string& name);
+    bool tookAmmunition(const std::string& name);
+    // An end screen (not blood under the hero, nor the red flash of a blow
+    // the hero takes).
+    bool gameEndShown();
+    bool hitFlashShown();
     // The hero runs from its start to the grenade lying near it, takes it,
     // faces down the road again and throws it; the picture of the blast is
     // kept as tests/playthrough-blast.png in the build folder.
@@ -105,6 +131,10 @@ protected:
     // (the way the turn keeps within the window) until `arrived` holds.
     void runFromTheStartTowards(const Place& goal, const std::function<bool()>& arrived,
                                 const std::string& what);
+    // The same from a place the hero stands at; the hero runs on for
+    // `runOn` once it has arrived.
+    void runTowards(const Place& from, const Place& goal, const std::function<bool()>& arrived,
+                    const std::string& what, std::chrono::milliseconds runOn = std::chrono::milliseconds(0));
 
     TempFolder folder_{"wh-play"};
     pid_t display_ = -1;
@@ -115,6 +145,21 @@ protected:
 private:
     void startDisplay();
     void stopDisplay();
+    double sensitivity();
+    int pointerX();
+    void findTheBeacon();
+
+
+    // The pointer's column as last moved there, and the hero's turn from
+    // its start (radians, positive to the left) that the moves made.
+    int pointerX_ = 640;
+    double turn_ = 0;
+    double sensitivity_ = 0;
+    // Whether the last run was to the hero's left (A) or right (D), and
+    // where the beacon stands from the hero, in the level's x and z.
+    bool runningLeft_ = true;
+    double beaconX_ = 0;
+    double beaconZ_ = 0;
 };
 
 } // namespace Wyrmhollow::Testing

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -80,13 +82,7 @@ TEST_F(PlayThrough, TheHeroWaitsAtTheBeaconUntilKilledThenTheEndScreenRestartsTh
     ASSERT_FALSE(HasFatalFailure());
     // The level's start switches the lamps off and on once (the day's
     // events in their order); the next "off" is the morning.
-    const auto lampsOff = [this] {
-        const std::string log = programLog(), line = "Scripts: street lamps off";
-        int count = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-            ++count;
-        return count;
-    };
+    const auto lampsOff = [this] { return programLogCount("Scripts: street lamps off"); };
     if (waitFor([&] { return lampsOff() >= 2 || endContinueShown(); }, std::chrono::minutes(5)) &&
         !endContinueShown())
         saveScreenshot("playthrough-morning.png");
@@ -118,6 +114,37 @@ TEST_F(PlayThrough, TheHeroWaitsAtTheBeaconUntilKilledThenTheEndScreenRestartsTh
     ASSERT_TRUE(waitFor([this] { return pauseShown(); })) << "no pause in the second game";
     key("q");
     endedProgramLog("Q in the pause");
+}
+
+TEST_F(PlayThrough, TheHeroClearsTheFirstWaveAndTakesItsPackage)
+{
+    for (const char* needed : {"Create_Zombie", "Character_MouseButtonDown", "SpawnDropPackage"})
+        if (!shippedScriptsDefine(needed))
+            GTEST_SKIP() << "the shipped scripts define no \"" << needed << "\": no wave to clear yet";
+
+    startGameFromMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    // The hero runs to the shells lying near its start until they are
+    // within its reach (3.5 m), taking the shotgun on the way, then past
+    // the beacon.
+    Place start;
+    std::vector<Place> dropPoints;
+    shippedLevelPlaces(start, dropPoints);
+    const Place shells = shippedLevelPlace("Shells near the start");
+    runFromTheStartTowards(shells, [this] { return tookAmmunition("Shells"); }, "the hero did not take the shells");
+    ASSERT_FALSE(HasFatalFailure());
+    const double way = std::hypot(shells.x - start.x, shells.z - start.z), reached = (way - 3.0) / way;
+    standPastTheFirstBeacon({start.x + (shells.x - start.x) * reached, start.z + (shells.z - start.z) * reached});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(tookItem("Shotgun"));
+
+    fightTheWave();
+    ASSERT_FALSE(HasFatalFailure());
+    saveScreenshot("playthrough-wave-cleared.png");
+    collectThePackage();
+    ASSERT_FALSE(HasFatalFailure());
+    saveScreenshot("playthrough-package.png");
+    EXPECT_EQ(errorLines(programLog()), "");
 }
 
 } // namespace
