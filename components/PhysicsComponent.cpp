@@ -80,14 +80,22 @@ btTransform makeTransform(const Ogre::Quaternion& rotation, const Ogre::Vector3&
     return btTransform(toBullet(rotation), toBullet(origin));
 }
 
+// The closest-hit callback of a segment with the given filter.
+btCollisionWorld::ClosestRayResultCallback rayCallback(const btVector3& from, const btVector3& to, int group,
+                                                       int mask)
+{
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    callback.m_collisionFilterGroup = group;
+    callback.m_collisionFilterMask = mask;
+    return callback;
+}
+
 // Closest hit of a segment with the given filter; the callback says what.
 btCollisionWorld::ClosestRayResultCallback rayTest(btDiscreteDynamicsWorld* world,
                                                    const Ogre::Vector3& from,
                                                    const Ogre::Vector3& to, int group, int mask)
 {
-    btCollisionWorld::ClosestRayResultCallback callback(toBullet(from), toBullet(to));
-    callback.m_collisionFilterGroup = group;
-    callback.m_collisionFilterMask = mask;
+    auto callback = rayCallback(toBullet(from), toBullet(to), group, mask);
     world->rayTest(toBullet(from), toBullet(to), callback);
     return callback;
 }
@@ -259,6 +267,7 @@ void PhysicsComponent::releaseBody(GameObject* object)
     if (object->attributeExists(AttrPhysicsRigidBody)) {
         btRigidBody* body = object->getAttribute<btRigidBody*>(AttrPhysicsRigidBody);
         world_->removeRigidBody(body);
+        beamObstacles_.invalidate();
         btCollisionShape* shape = body->getCollisionShape();
         delete body->getMotionState();
         delete body;
@@ -267,6 +276,7 @@ void PhysicsComponent::releaseBody(GameObject* object)
     } else if (object->attributeExists(AttrPhysicsCollisionObject)) {
         btCollisionObject* body = object->getAttribute<btCollisionObject*>(AttrPhysicsCollisionObject);
         world_->removeCollisionObject(body);
+        beamObstacles_.invalidate();
         btCollisionShape* shape = body->getCollisionShape();
         delete body;
         releaseShape(shape);
@@ -285,6 +295,7 @@ void PhysicsComponent::releaseCharacterController(GameObject* object)
     crowd_.leave(static_cast<PhysicsCharacterController*>(controller));
     world_->removeAction(controller);
     world_->removeCollisionObject(ghost);
+    beamObstacles_.invalidate();
     delete controller;
     delete ghost->getCollisionShape();
     delete ghost;
@@ -297,6 +308,7 @@ void PhysicsComponent::releaseQueryGhost(GameObject* object)
         return;
     auto* ghost = object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
     world_->removeCollisionObject(ghost);
+    beamObstacles_.invalidate();
     delete ghost->getCollisionShape();
     delete ghost;
     object->removeAttribute(AttrPhysicsGhostObject);
@@ -378,6 +390,7 @@ void PhysicsComponent::createBody(GameObject* object)
         body->setWorldTransform(transform);
         body->setUserPointer(reportedObject(object));
         world_->addCollisionObject(body, collisionGroup, collisionMask);
+        beamObstacles_.invalidate();
         object->setAttribute(AttrPhysicsCollisionObject, body, false);
         return;
     }
@@ -394,6 +407,7 @@ void PhysicsComponent::createBody(GameObject* object)
         body->setActivationState(DISABLE_DEACTIVATION);
     }
     world_->addRigidBody(body, collisionGroup, collisionMask);
+    beamObstacles_.invalidate();
     object->setAttribute(AttrPhysicsRigidBody, body, false);
 }
 
@@ -422,6 +436,7 @@ void PhysicsComponent::createCharacterController(GameObject* object)
         crowd_.join(controller);
     }
     world_->addCollisionObject(ghost, group, mask);
+    beamObstacles_.invalidate();
     world_->addAction(controller);
     // Stored as Bullet's class: the attribute holds that type.
     object->setAttribute(AttrPhysicsCharacterController,
@@ -448,7 +463,8 @@ void PhysicsComponent::updateCharacterController(GameObject* object)
 void PhysicsComponent::update(const Ogre::FrameEvent& evt)
 {
     ++updateCounter_;
-    // The world changed since the last update's beams.
+    // The world's bodies moved in the last step (objects added or removed
+    // say so themselves).
     beamObstacles_.invalidate();
     NotificationService& notes = NotificationService::getSingleton();
     for (GameObject* object : getRegisteredObjects()) {
@@ -509,10 +525,8 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
             object->removeAttribute(AttrPhysicsApplyTorque);
         }
 
-        if (changedTo(object, AttrIsInterestedOfNearestGameObjects, true)) {
+        if (changedTo(object, AttrIsInterestedOfNearestGameObjects, true))
             createQueryGhost(object);
-            beamObstacles_.invalidate();
-        }
         if (object->attributeExists(AttrPhysicsGhostObject)) {
             auto* ghost = object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
             ghost->setWorldTransform(makeTransform(facing, position));
@@ -614,6 +628,7 @@ void PhysicsComponent::createQueryGhost(GameObject* object)
     // never brought up to date by a step.
     ghost->forceActivationState(DISABLE_SIMULATION);
     world_->addCollisionObject(ghost, COLLISION_GHOSTOBJECT, 0);
+    beamObstacles_.invalidate();
     object->setAttribute(AttrPhysicsGhostObject, ghost, false);
 }
 
@@ -683,9 +698,7 @@ void PhysicsComponent::updateAvoidBeams(GameObject* object)
     for (const Ogre::Vector3& offset : offsets) {
         // As rayTestPoint(p + offset, p + offset + d, AvoidBeamExcluded).
         const btVector3 from = toBullet(p + offset), to = toBullet(p + offset + d);
-        btCollisionWorld::ClosestRayResultCallback callback(from, to);
-        callback.m_collisionFilterGroup = AllGroups;
-        callback.m_collisionFilterMask = rayMask(AvoidBeamExcluded);
+        auto callback = rayCallback(from, to, AllGroups, rayMask(AvoidBeamExcluded));
         beamObstacles_.rayTest(world_, from, to, callback);
         if (!callback.hasHit())
             continue;
