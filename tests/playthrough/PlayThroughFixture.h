@@ -5,7 +5,6 @@
 // files it writes. Every wait is for something the game shows, logs or
 // writes, bounded generously: a slow machine makes a test slower, not red.
 #include "tests/platform/TestFiles.h"
-#include "tests/playthrough/ThirdPersonView.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@ int find(std::vector<int>& parent, int i)
 } // namespace
 
 std::vector<Blob> findBlobs(const WindowPicture& picture, const std::function<bool(unsigned)>& colour,
-                            int gap)
+                            int gap, const Blob& ignored)
 {
     // Cells of `gap` pixels: a cell holding a pixel that passes joins its
     // eight neighbours that hold one.
@@ -29,7 +29,8 @@ std::vector<Blob> findBlobs(const WindowPicture& picture, const std::function<bo
     std::vector<Blob> cells(size_t(columns) * size_t(rows));
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
-            if (!colour(picture.colour(x, y)))
+            if (!colour(picture.colour(x, y)) ||
+                (x >= ignored.left && x < ignored.right && y >= ignored.top && y < ignored.bottom))
                 continue;
             Blob& c = cells[size_t(y / cell) * size_t(columns) + size_t(x / cell)];
             if (c.pixels == 0) {
@@ -91,11 +92,7 @@ bool isHealthTextColour(unsigned colour)
 std::vector<Blob> findHealthTexts(const WindowPicture& picture, const Blob& ignored)
 {
     std::vector<Blob> texts;
-    WindowPicture shown = picture;
-    for (int y = std::max(0, ignored.top); y < std::min(picture.height(), ignored.bottom); ++y)
-        for (int x = std::max(0, ignored.left); x < std::min(picture.width(), ignored.right); ++x)
-            shown.paint(x, y, 0);
-    for (const Blob& blob : findBlobs(shown, isHealthTextColour, 6))
+    for (const Blob& blob : findBlobs(picture, isHealthTextColour, 6, ignored))
         if (blob.pixels >= 12 && blob.height() >= 6 && blob.width() >= 8 && blob.height() <= 60 &&
             blob.width() <= 200)
             texts.push_back(blob);

@@ -24,8 +24,9 @@ struct Blob
 
 // The pixels that pass the test, joined into patches where they lie within
 // `gap` pixels of each other (so that the letters of a word make one patch).
+// The pixels within `ignored` count as none.
 std::vector<Blob> findBlobs(const WindowPicture& picture, const std::function<bool(unsigned)>& colour,
-                            int gap);
+                            int gap, const Blob& ignored = Blob());
 
 // A health text's colour: from green at full health through yellow to red,
 // without blue.

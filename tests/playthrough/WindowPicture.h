@@ -20,7 +20,6 @@ public:
     // 0xRRGGBB of the pixel (x, y) of the picture.
     unsigned colour(int x, int y) const { return colours_[size_t(y) * size_t(width_) + size_t(x)]; }
     const std::vector<unsigned>& colours() const { return colours_; }
-    void paint(int x, int y, unsigned colour) { colours_[size_t(y) * size_t(width_) + size_t(x)] = colour; }
 
 private:
     int width_ = 0;
