@@ -61,7 +61,8 @@ void AnimationNode::addTime(float seconds)
     if (definition_.reverse)
         step = -step;
     state_->addTime(step);
-    if (listener_ && hasEnded())
+    // A looping state never ends, in either direction.
+    if (listener_ && !state_->getLoop() && hasEnded())
         listener_->animationEnded(this);
 }
 

@@ -65,6 +65,9 @@ bool BlendManager::update(const Ogre::FrameEvent& evt)
 
 void BlendManager::updateTimedStates()
 {
+    // Most entities play no timed state: no clock reading for them.
+    if (timedStates_.empty())
+        return;
     const unsigned long long now = clock_();
     bool changed = false;
     for (auto it = timedStates_.begin(); it != timedStates_.end(); ++it) {

@@ -47,6 +47,7 @@ Canvas::Canvas(Atlas* atlas, Ogre::Viewport* viewport, int queueOffset)
     setUseIdentityView(true);
     setRenderQueueGroup(static_cast<Ogre::uint8>(Ogre::RENDER_QUEUE_OVERLAY + queueOffset));
     setCastShadows(false);
+    readTexelOffsets();
     createBuffers();
 }
 
@@ -123,6 +124,7 @@ void Canvas::viewportDestroyed(Ogre::Viewport* viewport)
 
 void Canvas::clear()
 {
+    readTexelOffsets();
     quads_.clear();
     buffersDirty_ = true;
 }
@@ -186,29 +188,38 @@ void Canvas::drawQuad(int left, int top, int right, int bottom, float texLeft, f
     if (!clipQuad(q, clipLeft_, clipTop_, clipRight_, clipBottom_))
         return;
 
-    float offsetX = 0.0f, offsetY = 0.0f;
-    if (Ogre::RenderSystem* rs = Ogre::Root::getSingleton().getRenderSystem()) {
-        offsetX = rs->getHorizontalTexelOffset();
-        offsetY = rs->getVerticalTexelOffset();
-    }
+    const float offsetX = texelOffsetX_, offsetY = texelOffsetY_;
     const float width = float(viewport_->getActualWidth());
     const float height = float(viewport_->getActualHeight());
-    auto clipX = [&](int x) { return (float(x) + offsetX) / width * 2.0f - 1.0f; };
-    auto clipY = [&](int y) { return 1.0f - (float(y) + offsetY) / height * 2.0f; };
+    const float x0 = (float(q.left_) + offsetX) / width * 2.0f - 1.0f;
+    const float x1 = (float(q.right_) + offsetX) / width * 2.0f - 1.0f;
+    const float y0 = 1.0f - (float(q.top_) + offsetY) / height * 2.0f;
+    const float y1 = 1.0f - (float(q.bottom_) + offsetY) / height * 2.0f;
 
+    const Ogre::ColourValue vertexColour = colour;
     CanvasQuad quad;
-    quad.positions_[0] = Ogre::Vector2(clipX(q.left_), clipY(q.top_));
-    quad.positions_[1] = Ogre::Vector2(clipX(q.left_), clipY(q.bottom_));
-    quad.positions_[2] = Ogre::Vector2(clipX(q.right_), clipY(q.bottom_));
-    quad.positions_[3] = Ogre::Vector2(clipX(q.right_), clipY(q.top_));
+    quad.positions_[0] = Ogre::Vector2(x0, y0);
+    quad.positions_[1] = Ogre::Vector2(x0, y1);
+    quad.positions_[2] = Ogre::Vector2(x1, y1);
+    quad.positions_[3] = Ogre::Vector2(x1, y0);
     quad.textureCoordinates_[0] = Ogre::Vector2(q.texLeft_, q.texTop_);
     quad.textureCoordinates_[1] = Ogre::Vector2(q.texLeft_, q.texBottom_);
     quad.textureCoordinates_[2] = Ogre::Vector2(q.texRight_, q.texBottom_);
     quad.textureCoordinates_[3] = Ogre::Vector2(q.texRight_, q.texTop_);
     for (Ogre::ColourValue& c : quad.colours_)
-        c = colour;
+        c = vertexColour;
     quads_.push_back(quad);
     buffersDirty_ = true;
+}
+
+void Canvas::readTexelOffsets()
+{
+    texelOffsetX_ = texelOffsetY_ = 0.0f;
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (Ogre::RenderSystem* rs = root ? root->getRenderSystem() : nullptr) {
+        texelOffsetX_ = rs->getHorizontalTexelOffset();
+        texelOffsetY_ = rs->getVerticalTexelOffset();
+    }
 }
 
 void Canvas::releaseBuffers()

@@ -99,6 +99,9 @@ private:
     void releaseBuffers();
     void createBuffers();
     void fillVertices();
+    // The render system's texel offsets, read at construction and at every
+    // clear (a frame's drawing starts with one).
+    void readTexelOffsets();
 
     Atlas* atlas_;
     std::vector<CanvasQuad> quads_;
@@ -110,6 +113,7 @@ private:
     Ogre::Viewport* viewport_;
     Ogre::RenderTarget* target_;
     int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
+    float texelOffsetX_ = 0.0f, texelOffsetY_ = 0.0f;
     bool buffersDirty_ = false;
     bool drawing_ = false; // set only while the canvas's own viewport renders
     unsigned short priority_ = DefaultPriority;

@@ -33,8 +33,11 @@ FloatingTextCanvas::~FloatingTextCanvas()
 
 void FloatingTextCanvas::init()
 {
+    glyphsOfStep_.clear(); // they point into the atlas that goes now
     replaceAtlas(new Atlas({}, TextCanvas::guiFonts(fontFile_), Ogre::RGN_DEFAULT),
                  FloatingTextPriority);
+    for (int step = 0; step <= MaxSizeStep; ++step)
+        glyphsOfStep_.emplace_back(*atlas_, fontFile_, fontSizeOfStep(step));
 }
 
 void FloatingTextCanvas::hideAll()
@@ -49,7 +52,7 @@ FloatingTextElement* FloatingTextCanvas::createElement(Ogre::SceneNode* node,
                                                        const std::string& text, bool visible,
                                                        const Ogre::ColourValue& colour)
 {
-    auto inserted = elements_.emplace(node, nullptr);
+    auto inserted = byNode_.emplace(node, nullptr);
     if (!inserted.second)
         return inserted.first->second;
     auto* element = new FloatingTextElement();
@@ -60,29 +63,32 @@ FloatingTextElement* FloatingTextCanvas::createElement(Ogre::SceneNode* node,
     element->visible_ = visible;
     element->colour_ = colour;
     inserted.first->second = element;
+    elements_.emplace(node, element);
     return element;
 }
 
 FloatingTextElement* FloatingTextCanvas::findElement(Ogre::SceneNode* node) const
 {
-    auto it = elements_.find(node);
-    return it == elements_.end() ? nullptr : it->second;
+    auto it = byNode_.find(node);
+    return it == byNode_.end() ? nullptr : it->second;
 }
 
 void FloatingTextCanvas::removeElement(Ogre::SceneNode* node)
 {
-    auto it = elements_.find(node);
-    if (it == elements_.end())
+    auto it = byNode_.find(node);
+    if (it == byNode_.end())
         return;
-    drawList_.erase(std::remove(drawList_.begin(), drawList_.end(), it->second), drawList_.end());
-    delete it->second;
-    elements_.erase(it);
+    FloatingTextElement* element = it->second;
+    drawList_.erase(std::remove(drawList_.begin(), drawList_.end(), element), drawList_.end());
+    byNode_.erase(it);
+    elements_.erase(node);
+    delete element;
 }
 
 int FloatingTextCanvas::sizeStep(float distance)
 {
     const float step = std::floor(100.0f / 9.0f - distance / 36.0f);
-    return static_cast<int>(std::min(10.0f, std::max(0.0f, step)));
+    return static_cast<int>(std::min(float(MaxSizeStep), std::max(0.0f, step)));
 }
 
 void FloatingTextCanvas::update(Ogre::Camera* camera)
@@ -114,11 +120,11 @@ void FloatingTextCanvas::update(Ogre::Camera* camera)
                                         float(viewport->getActualWidth()));
         const int sy = static_cast<int>((element.projected_.y + element.screenOffset_.y) *
                                         float(viewport->getActualHeight()));
-        const int fontSize = fontSizeOfStep(static_cast<int>(element.projected_.z));
-        const float s = atlas_->getGlyph(fontFile_, fontSize, 'x').advance_;
+        // This update wrote the step, from sizeStep: 0 to MaxSizeStep.
+        const AtlasFontGlyphs& glyphs = glyphsOfStep_[static_cast<size_t>(element.projected_.z)];
+        const float s = glyphs.get('x').advance_;
         const float pen = float(sx) - float(element.text_.size()) * s * 0.5f;
-        TextCanvas::drawText(*canvas_, *atlas_, fontFile_, fontSize, element.text_, pen, sy, s,
-                             element.colour_);
+        TextCanvas::drawText(*canvas_, glyphs, element.text_, pen, sy, s, element.colour_);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include "gui/AtlasFontGlyphs.h"
 #include "gui/FloatingTextElement.h"
 #include "gui/GuiCanvas.h"
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Ogre {
@@ -40,6 +42,7 @@ public:
     // The size step of a point at this distance from the camera, and the
     // pixel size it is drawn at (10 to 20).
     static int sizeStep(float distance);
+    static const int MaxSizeStep = 10;
     static int fontSizeOfStep(int step) { return 10 + step; }
     // What the last update drew, in order (an element removed since is
     // gone from the list too).
@@ -47,8 +50,12 @@ public:
 
 private:
     std::string fontFile_;
+    // The elements in the order they are drawn, and the same by node for
+    // the look-ups of every frame.
     std::map<Ogre::SceneNode*, FloatingTextElement*> elements_;
+    std::unordered_map<Ogre::SceneNode*, FloatingTextElement*> byNode_;
     std::vector<const FloatingTextElement*> drawList_;
+    std::vector<AtlasFontGlyphs> glyphsOfStep_; // of the atlas, by size step
 };
 
 } // namespace Wyrmhollow

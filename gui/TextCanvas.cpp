@@ -4,6 +4,7 @@
 
 #include "core/Constants.h"
 #include "gui/Atlas.h"
+#include "gui/AtlasFontGlyphs.h"
 #include "gui/Canvas.h"
 #include "gui/FontDescription.h"
 #include "gui/TextAlignment.h"
@@ -36,6 +37,7 @@ std::vector<FontDescription> TextCanvas::guiFonts(const std::string& fontFile)
 
 void TextCanvas::init()
 {
+    glyphs_.clear(); // they point into the atlas that goes now
     replaceAtlas(new Atlas({}, guiFonts(fontFile_), Ogre::RGN_DEFAULT), TextPriority);
 }
 
@@ -87,17 +89,19 @@ void TextCanvas::layoutText(TextElement& element, const std::function<float(unsi
     element.dirty_ = false;
 }
 
-void TextCanvas::drawText(Canvas& canvas, const Atlas& atlas, const std::string& fontFile,
-                          int fontSize, const Ogre::UTFString& text, float pen, int y,
-                          float spaceWidth, const Ogre::ColourValue& colour)
+void TextCanvas::drawText(Canvas& canvas, const AtlasFontGlyphs& glyphs,
+                          const Ogre::UTFString& text, float pen, int y, float spaceWidth,
+                          const Ogre::ColourValue& colour)
 {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned c = text[i];
+    const Ogre::UTFString::code_point* codes = text.data();
+    const size_t length = text.size();
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned c = codes[i];
         if (c == ' ') {
             pen += spaceWidth;
             continue;
         }
-        const AtlasGlyphEntry& glyph = atlas.getGlyph(fontFile, fontSize, c);
+        const AtlasGlyphEntry& glyph = glyphs.get(c);
         const int x = static_cast<int>(pen + glyph.bearingX_);
         const int top = static_cast<int>(float(y) - glyph.bearingY_);
         canvas.drawGlyph(glyph, static_cast<int>(pen + glyph.bearingX_ + 1.0f),
@@ -106,6 +110,14 @@ void TextCanvas::drawText(Canvas& canvas, const Atlas& atlas, const std::string&
         canvas.drawGlyph(glyph, x, top, glyph.width_, glyph.height_, colour);
         pen += glyph.advance_;
     }
+}
+
+const AtlasFontGlyphs& TextCanvas::glyphsOfSize(int fontSize)
+{
+    auto it = glyphs_.find(fontSize);
+    if (it == glyphs_.end())
+        it = glyphs_.emplace(fontSize, AtlasFontGlyphs(*atlas_, fontFile_, fontSize)).first;
+    return it->second;
 }
 
 void TextCanvas::update()
@@ -118,7 +130,8 @@ void TextCanvas::update()
             continue;
         const int x0 = static_cast<int>(element.position_.x);
         const int y = static_cast<int>(element.position_.y);
-        const float spaceWidth = atlas_->getGlyph(fontFile_, element.fontSize_, 'x').advance_;
+        const AtlasFontGlyphs& glyphs = glyphsOfSize(element.fontSize_);
+        const float spaceWidth = glyphs.get('x').advance_;
         if (element.dirty_)
             layoutText(element);
         int start = x0;
@@ -126,8 +139,8 @@ void TextCanvas::update()
             start = x0 - element.width_ / 2;
         else if (element.alignment_ == ALIGN_RIGHT)
             start = x0 - element.width_;
-        drawText(*canvas_, *atlas_, fontFile_, element.fontSize_, element.displayText_,
-                 float(start), y, spaceWidth, element.colour_);
+        drawText(*canvas_, glyphs, element.displayText_, float(start), y, spaceWidth,
+                 element.colour_);
     }
 }
 

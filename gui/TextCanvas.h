@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/AtlasFontGlyphs.h"
 #include "gui/ElementMap.h"
 #include "gui/GuiCanvas.h"
 #include "gui/TextElement.h"
@@ -6,6 +7,7 @@
 #include <OgreUTFString.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,15 +47,19 @@ public:
     static void layoutText(TextElement& element, const std::function<float(unsigned)>& advance);
     // Draws a text from the pen position on its baseline y: a space moves the
     // pen by spaceWidth, every other character draws its shadow and itself.
-    static void drawText(Canvas& canvas, const Atlas& atlas, const std::string& fontFile,
-                         int fontSize, const Ogre::UTFString& text, float pen, int y,
-                         float spaceWidth, const Ogre::ColourValue& colour);
+    static void drawText(Canvas& canvas, const AtlasFontGlyphs& glyphs,
+                         const Ogre::UTFString& text, float pen, int y, float spaceWidth,
+                         const Ogre::ColourValue& colour);
     // The atlas font description of the GUI texts.
     static std::vector<FontDescription> guiFonts(const std::string& fontFile);
 
 private:
+    // The glyphs of the atlas at that size, looked up at its first use.
+    const AtlasFontGlyphs& glyphsOfSize(int fontSize);
+
     std::string fontFile_;
     ElementMap<TextElement> elements_;
+    std::map<int, AtlasFontGlyphs> glyphs_;
 };
 
 } // namespace Wyrmhollow
