@@ -100,13 +100,13 @@ btCollisionWorld::ClosestRayResultCallback rayTest(btDiscreteDynamicsWorld* worl
     return callback;
 }
 
-// Orders as (type, distance) does, for a distance above 0 (the bits of a
-// positive float grow with it).
-std::uint64_t sortKey(int type, float distance)
+// A candidate's distance (positive, so its bits order as the floats do)
+// above its place in the order found.
+std::uint64_t sortKey(std::uint32_t order, float distance)
 {
     std::uint32_t bits;
     std::memcpy(&bits, &distance, sizeof bits);
-    return (std::uint64_t(std::uint32_t(type) ^ 0x80000000u) << 32) | bits;
+    return (std::uint64_t(bits) << 32) | order;
 }
 
 int rayMask(int excluded)
@@ -543,11 +543,13 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
     // Query ghosts see only each other and none moves during the step: they
     // are found where they stand now, through the grid.
     observers_.clear();
+    observerRadii_.clear();
     float widest = 0.0f;
     for (GameObject* object : getRegisteredObjects())
         if (object->attributeExists(AttrPhysicsGhostObject)) {
             observers_.push_back(object);
-            widest = std::max(widest, object->getAttribute<float>(AttrQueryRadius));
+            observerRadii_.push_back(object->getAttribute<float>(AttrQueryRadius));
+            widest = std::max(widest, observerRadii_.back());
         }
     // Columns half as wide as the widest reach: an observer of a crowd then
     // measures a few dozen neighbours, not the whole crowd around it.
@@ -559,6 +561,8 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
     observerIds_.clear();
     observerTypes_.clear();
     observerSlots_.clear();
+    observerOrigins_.clear();
+    observerTables_.clear();
     for (std::size_t i = 0; i < observers_.size(); ++i) {
         GameObject* object = observers_[i];
         observerIds_.push_back(object->getID());
@@ -566,19 +570,25 @@ void PhysicsComponent::update(const Ogre::FrameEvent& evt)
         observerTypes_.push_back(object->attributeHolds<int>(AttrObjectType)
                                      ? object->getAttribute<int>(AttrObjectType)
                                      : UnknownType);
-        queryGrid_.add(object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject)
-                           ->getWorldTransform()
-                           .getOrigin(),
-                       object, int(i));
+        observerOrigins_.push_back(object->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject)
+                                       ->getWorldTransform()
+                                       .getOrigin());
+        observerTables_.push_back(object->attributeExists(AttrNearestGameObjects)
+                                      ? object->getAttribute<NearestObjectTable*>(AttrNearestGameObjects)
+                                      : nullptr);
+        queryGrid_.add(observerOrigins_.back(), object, int(i));
     }
     queryGrid_.build();
     for (std::size_t i = 0; i < observers_.size(); ++i)
-        updateNearestObjects(observers_[i], observerSlots_[i]);
+        updateNearestObjects(i);
     // No object is held past the update: the next one may find it deleted.
     observers_.clear();
     observerIds_.clear();
     observerTypes_.clear();
     observerSlots_.clear();
+    observerOrigins_.clear();
+    observerRadii_.clear();
+    observerTables_.clear();
     queryGrid_.reset(0.0f);
 }
 
@@ -632,55 +642,81 @@ void PhysicsComponent::createQueryGhost(GameObject* object)
     object->setAttribute(AttrPhysicsGhostObject, ghost, false);
 }
 
-void PhysicsComponent::updateNearestObjects(GameObject* observer, int slot)
+void PhysicsComponent::updateNearestObjects(std::size_t index)
 {
+    GameObject* observer = observers_[index];
+    const int slot = observerSlots_[index];
     previousNearest_.begin(slot);
-    NearestObjectTable* table = nullptr;
-    if (observer->attributeExists(AttrNearestGameObjects)) {
-        table = observer->getAttribute<NearestObjectTable*>(AttrNearestGameObjects);
-        for (auto& entry : *table)
-            if (entry.second)
-                entry.second->clear();
+    NearestObjectTable* table = observerTables_[index];
+    if (!table) {
+        // Without a table nothing is listed, announced or remembered.
+        previousNearest_.end(slot);
+        return;
     }
+    for (auto& entry : *table)
+        if (entry.second)
+            entry.second->clear();
 
     // Found in the grid's order, which decides ties and the order of the
-    // announcements; then sorted by type and distance, so that each
-    // distance list is filled from its nearest entry on.
-    auto* ghost = observer->getAttribute<btPairCachingGhostObject*>(AttrPhysicsGhostObject);
-    const btVector3 origin = ghost->getWorldTransform().getOrigin();
-    const float radius = observer->getAttribute<float>(AttrQueryRadius);
-    candidates_.clear();
-    queryGrid_.forEachWithin(origin, radius, [&](GameObject* found, int index, float distance) {
-        if (distance == 0.0f || !table)
-            return;
-        int type = observerTypes_[index];
+    // announcements; then each type's candidates are sorted by distance, so
+    // that each distance list is filled from its nearest entry on.
+    const std::size_t count =
+        queryGrid_.collectWithin(observerOrigins_[index], observerRadii_[index], found_);
+    bucketsUsed_ = 0;
+    std::vector<std::uint64_t>* keys = nullptr;
+    int keysType = UnknownType;
+    InteractionList* list = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PhysicsQueryGrid::Found& found = found_[i];
+        if (found.distance == 0.0f)
+            continue;
+        const std::size_t tag = std::size_t(found.tag);
+        int type = observerTypes_[tag];
         if (type == UnknownType)
-            type = found->getAttribute<int>(AttrObjectType);
-        candidates_.push_back({sortKey(type, distance), type, distance, int(candidates_.size()), found});
-        if (previousNearest_.meet(observerSlots_[index], observerIds_[index])) {
-            InteractionList* list = observer->getAttribute<InteractionList*>(AttrInteractionList);
-            list->add(new Interaction(found, observer, "ObjectEnteredQueryRadius"));
+            type = found.object->getAttribute<int>(AttrObjectType);
+        if (!keys || type != keysType) {
+            keys = &bucketOf(type);
+            keysType = type;
         }
-    });
-    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
-        return a.key != b.key ? a.key < b.key : a.order < b.order;
-    });
-    NearestObjectsByDistance* byDistance = nullptr;
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
-        const Candidate& candidate = candidates_[i];
-        const bool sameType = i > 0 && candidates_[i - 1].type == candidate.type;
-        if (!sameType) {
-            NearestObjectsByDistance*& ofType = (*table)[candidate.type];
-            if (!ofType)
-                ofType = new NearestObjectsByDistance();
-            byDistance = ofType;
-        } else if (candidates_[i - 1].distance == candidate.distance) {
-            continue; // a distance taken already keeps the first object found
+        keys->push_back(sortKey(std::uint32_t(i), found.distance));
+        if (previousNearest_.meet(observerSlots_[tag], observerIds_[tag])) {
+            if (!list)
+                list = observer->getAttribute<InteractionList*>(AttrInteractionList);
+            list->add(new Interaction(found.object, observer, "ObjectEnteredQueryRadius"));
         }
-        byDistance->appendFarthest(candidate.distance, candidate.object);
     }
-    candidates_.clear();
+    if (bucketsUsed_ > 1)
+        std::sort(buckets_.begin(), buckets_.begin() + std::ptrdiff_t(bucketsUsed_),
+                  [](const TypeBucket& a, const TypeBucket& b) { return a.type < b.type; });
+    for (std::size_t b = 0; b < bucketsUsed_; ++b) {
+        std::vector<std::uint64_t>& ofType = buckets_[b].keys;
+        std::sort(ofType.begin(), ofType.end());
+        NearestObjectsByDistance*& byDistance = (*table)[buckets_[b].type];
+        if (!byDistance)
+            byDistance = new NearestObjectsByDistance();
+        float last = 0.0f;
+        for (std::size_t k = 0; k < ofType.size(); ++k) {
+            const PhysicsQueryGrid::Found& found = found_[std::size_t(ofType[k] & 0xffffffffu)];
+            // A distance taken already keeps the first object found.
+            if (k == 0 || found.distance != last)
+                byDistance->appendFarthest(found.distance, found.object);
+            last = found.distance;
+        }
+    }
     previousNearest_.end(slot);
+}
+
+std::vector<std::uint64_t>& PhysicsComponent::bucketOf(int type)
+{
+    for (std::size_t b = 0; b < bucketsUsed_; ++b)
+        if (buckets_[b].type == type)
+            return buckets_[b].keys;
+    if (bucketsUsed_ == buckets_.size())
+        buckets_.emplace_back();
+    TypeBucket& bucket = buckets_[bucketsUsed_++];
+    bucket.type = type;
+    bucket.keys.clear();
+    return bucket.keys;
 }
 
 void PhysicsComponent::updateAvoidBeams(GameObject* object)

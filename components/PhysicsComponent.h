@@ -77,8 +77,10 @@ private:
     void createCharacterController(GameObject* object);
     void updateCharacterController(GameObject* object);
     void createQueryGhost(GameObject* object);
-    // The observer's slot in previousNearest_ is given.
-    void updateNearestObjects(GameObject* object, int slot);
+    // Rebuilds the table of the update's observer at this index.
+    void updateNearestObjects(std::size_t index);
+    // The keys of the candidates of this type in the rebuild under way.
+    std::vector<std::uint64_t>& bucketOf(int type);
     void updateAvoidBeams(GameObject* object);
     void sweepProjectiles();
 
@@ -111,25 +113,32 @@ private:
     // table's pointers may name objects deleted since).
     NeighbourMemory previousNearest_;
     // What the rebuild under way found, in the order found (storage kept).
-    struct Candidate
+    std::vector<PhysicsQueryGrid::Found> found_;
+    // Per type found, its candidates as their distance's bits above their
+    // place in found_: sorting the numbers orders them by distance, a tie
+    // by the order found. Most of an observer's neighbours are of one type,
+    // so a handful of these serve (their storage stays; the first
+    // bucketsUsed_ are in use).
+    struct TypeBucket
     {
-        // Type and distance in one number, ordered as the pair.
-        std::uint64_t key;
         int type;
-        float distance;
-        int order;
-        GameObject* object;
+        std::vector<std::uint64_t> keys;
     };
-    std::vector<Candidate> candidates_;
-    // The objects with a query ghost and where their ghosts stand, filled
-    // and emptied by every update after the step (the storage stays).
+    std::vector<TypeBucket> buckets_;
+    std::size_t bucketsUsed_ = 0;
+    // The objects with a query ghost, filled and emptied by every update
+    // after the step (the storage stays).
     std::vector<GameObject*> observers_;
     // Per observer of the update under way (in the order of observers_),
-    // its id, its type (UnknownType when it has none) and its slot in
-    // previousNearest_.
+    // its id, its type (UnknownType when it has none), its slot in
+    // previousNearest_, its ghost's origin, its radius and its table (null
+    // when it has none).
     std::vector<int> observerIds_;
     std::vector<int> observerTypes_;
     std::vector<int> observerSlots_;
+    std::vector<btVector3> observerOrigins_;
+    std::vector<float> observerRadii_;
+    std::vector<NearestObjectTable*> observerTables_;
     PhysicsQueryGrid queryGrid_;
     // The soft enemies' controllers.
     PhysicsCrowd crowd_;
