@@ -24,7 +24,7 @@ public:
 } // namespace
 
 GameComponent::GameComponent(std::string name)
-    : registeredObjects_(new std::set<GameObject*>())
+    : registeredObjects_(new RegisteredObjects())
     , name_(std::move(name))
     , updating_(false)
 {

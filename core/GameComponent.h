@@ -1,4 +1,6 @@
 #pragma once
+#include "core/RegisteredObjects.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -35,7 +37,7 @@ public:
     void runUpdate(const Ogre::FrameEvent& evt);
 
     std::string getName() const { return name_; }
-    const std::set<GameObject*>& getRegisteredObjects() const { return *registeredObjects_; }
+    const RegisteredObjects& getRegisteredObjects() const { return *registeredObjects_; }
 
     // True when an object with this id is registered.
     bool holdsObjectId(int id) const;
@@ -48,7 +50,7 @@ private:
     void insertRegistered(GameObject* object);
     void eraseRegistered(GameObject* object);
 
-    std::set<GameObject*>* registeredObjects_;
+    RegisteredObjects* registeredObjects_;
     std::set<GameObject*> delayedUnregistrations_;
     std::set<GameObject*> delayedRegistrations_;
     std::string name_;

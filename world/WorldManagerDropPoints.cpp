@@ -35,7 +35,7 @@ bool flag(GameObject* object, Attribute attribute)
     return object->attributeExists(attribute) && object->getAttribute<bool>(attribute);
 }
 
-const std::set<GameObject*>& spawnPoints()
+const RegisteredObjects& spawnPoints()
 {
     return ComponentManager::getSingleton().getComponent("Spawn")->getRegisteredObjects();
 }
