@@ -24,11 +24,13 @@ public:
     const_iterator end() const { return objects_.end(); }
     std::size_t size() const { return objects_.size(); }
     bool empty() const { return objects_.empty(); }
-    std::size_t count(GameObject* object) const
+    // The object's place in the walk, or end().
+    const_iterator find(GameObject* object) const
     {
         const auto at = lowerBound(object);
-        return at != objects_.end() && *at == object ? 1 : 0;
+        return at != objects_.end() && *at == object ? at : objects_.end();
     }
+    std::size_t count(GameObject* object) const { return find(object) != end() ? 1 : 0; }
 
     // True when the object was not held yet.
     bool insert(GameObject* object)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <set>
 #include <vector>
@@ -35,6 +36,9 @@ TEST(RegisteredObjects, KeepsTheMembersAndOrderOfAPointerSetThroughAnyChanges)
                   std::vector<GameObject*>(expected.begin(), expected.end()))
             << step;
         EXPECT_EQ(registered.count(object), expected.count(object)) << step;
+        EXPECT_EQ(std::distance(registered.begin(), registered.find(object)),
+                  std::distance(expected.begin(), expected.find(object)))
+            << step;
         EXPECT_EQ(registered.empty(), expected.empty()) << step;
     }
     EXPECT_EQ(registered.count(nullptr), 0u);
