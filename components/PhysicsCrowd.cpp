@@ -127,11 +127,10 @@ void PhysicsCrowd::sortIntoColumns()
         rows_.back().end = columns_.size();
     }
 
-    columnStarts_.clear();
+    columnsWide_ = 0;
     if (rows_.empty())
         return;
-    lowestX_ = rows_.front().x;
-    columnsWide_ = rows_.back().x - lowestX_ + 1;
+    const std::int64_t wide = rows_.back().x - rows_.front().x + 1;
     std::int64_t highestZ = columns_.front().z;
     lowestZ_ = highestZ;
     for (const Placed& placed : columns_) {
@@ -140,9 +139,14 @@ void PhysicsCrowd::sortIntoColumns()
     }
     columnsDeep_ = highestZ - lowestZ_ + 1;
     const std::int64_t most = ColumnsPerMember * std::int64_t(columns_.size()) + FewColumns;
-    if (columnsWide_ > most || columnsDeep_ > most || columnsWide_ * columnsDeep_ > most)
+    if (wide > most || columnsDeep_ > most || wide * columnsDeep_ > most)
         return;
-    columnStarts_.resize(std::size_t(columnsWide_ * columnsDeep_) + 1);
+    lowestX_ = rows_.front().x;
+    columnsWide_ = wide;
+    // Every entry is written below: the table keeps its storage.
+    const std::size_t starts = std::size_t(columnsWide_ * columnsDeep_) + 1;
+    if (columnStarts_.size() < starts)
+        columnStarts_.resize(starts);
     std::size_t next = 0;
     for (const Row& row : rows_)
         for (std::size_t at = row.begin; at < row.end; ++at) {
@@ -151,7 +155,7 @@ void PhysicsCrowd::sortIntoColumns()
             while (next <= index)
                 columnStarts_[next++] = at;
         }
-    while (next < columnStarts_.size())
+    while (next < starts)
         columnStarts_[next++] = columns_.size();
 }
 
@@ -180,7 +184,7 @@ void PhysicsCrowd::pairWithLater(std::size_t i, float reach)
             consider(placed.member);
         return;
     }
-    if (!columnStarts_.empty()) {
+    if (columnsWide_ > 0) {
         const std::int64_t fromZ = std::max(lowZ, lowestZ_) - lowestZ_;
         const std::int64_t toZ = std::min(highZ, lowestZ_ + columnsDeep_ - 1) - lowestZ_;
         const std::int64_t toX = std::min(highX, lowestX_ + columnsWide_ - 1) - lowestX_;

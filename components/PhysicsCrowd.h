@@ -94,7 +94,7 @@ private:
     // Where the crowd stands close together, every column of the box round
     // it has its first place in columns_ here (x, then z), the columns
     // after the last one the end: a row's run of columns is then found
-    // without a search. Empty when the box has too many columns.
+    // without a search. None (no columns wide) when the box has too many.
     std::vector<std::size_t> columnStarts_;
     std::int64_t lowestX_ = 0, lowestZ_ = 0, columnsDeep_ = 0, columnsWide_ = 0;
     float cellSize_ = 1.0f;
