@@ -1,8 +1,6 @@
 #pragma once
 #include <OgreVector.h>
 
-#include <functional>
-#include <map>
 #include <vector>
 
 namespace Wyrmhollow {
@@ -81,10 +79,6 @@ public:
         explicit FollowPathOrder(float weight);
     };
 
-    using SteerHandler = std::function<Ogre::Vector3(GameObject*, const SteerOrder&)>;
-
-    SteeringEngine();
-
     // Sums every order's force (each cut to length 3, then weighted) into
     // AttrSteeringVector with y = 0. Without AttrSteeringOrders the old vector
     // stays. Null orders, orders whose target object is gone and forces that
@@ -102,7 +96,6 @@ public:
     static Ogre::Vector3 followPath(GameObject* object, const SteerOrder& order);
 
 private:
-    std::map<int, SteerHandler> handlers_;
     // The orders of the object being updated (storage kept between updates).
     std::vector<SteerOrder*> orders_;
 };

@@ -242,6 +242,55 @@ TEST_F(SteeringTest, FollowPathDropsReachedWaypointsWhileTheNextIsVisibleAndHold
     EXPECT_FALSE(path.hasWayPoints());
 }
 
+// Whatever the attributes held before (the same vector, the same vector
+// but for the sign of a zero, another vector, a value of another type), an
+// update leaves exactly what the orders give.
+TEST_F(SteeringTest, AnUpdateLeavesExactlyItsOwnResultsWhateverWasStoredBefore)
+{
+    GameObject* target = objectAt({0, 0, 1});
+    struct Case
+    {
+        const char* name;
+        void (*before)(GameObject*);
+    };
+    const Case cases[] = {
+        {"the same", [](GameObject* o) {
+             o->setAttribute(AttrSteeringVector, Ogre::Vector3(3, 0, 0), false);
+             o->setAttribute(AttrTargetSpeed, 0, false);
+             o->setAttribute(AttrCloseToTarget, true, false);
+         }},
+        {"negative zeros", [](GameObject* o) {
+             o->setAttribute(AttrSteeringVector, Ogre::Vector3(3, -0.0f, -0.0f), false);
+         }},
+        {"others", [](GameObject* o) {
+             o->setAttribute(AttrSteeringVector, Ogre::Vector3(1, 2, 3), false);
+             o->setAttribute(AttrTargetSpeed, 2, false);
+             o->setAttribute(AttrCloseToTarget, false, false);
+         }},
+        {"other types", [](GameObject* o) {
+             o->setAttribute(AttrSteeringVector, 3, false);
+             o->setAttribute(AttrTargetSpeed, 0.0f, false);
+             o->setAttribute(AttrCloseToTarget, 1, false);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        // Seeks 3 along x and stands, being close to the target.
+        GameObject* object = steered({0, 0, 0}, {new Engine::SeekOrder(1.0f, {10, 0, 0}),
+                                                 new Engine::StopWhenNearOrder(2.0f, target->getID())});
+        c.before(object);
+        engine_.update(object);
+        ASSERT_TRUE(object->attributeHolds<Ogre::Vector3>(AttrSteeringVector)) << c.name;
+        const Ogre::Vector3 vector = object->getAttribute<Ogre::Vector3>(AttrSteeringVector);
+        EXPECT_EQ(vector, Ogre::Vector3(3, 0, 0)) << c.name;
+        EXPECT_FALSE(std::signbit(vector.y) || std::signbit(vector.z)) << c.name;
+        ASSERT_TRUE(object->attributeHolds<int>(AttrTargetSpeed)) << c.name;
+        EXPECT_EQ(object->getAttribute<int>(AttrTargetSpeed), 0) << c.name;
+        ASSERT_TRUE(object->attributeHolds<bool>(AttrCloseToTarget)) << c.name;
+        EXPECT_TRUE(object->getAttribute<bool>(AttrCloseToTarget)) << c.name;
+    }
+}
+
 TEST_F(SteeringTest, StoringOrdersTakesThemFromTheListAndFreesReplacedOnes)
 {
     GameObject* object = objectAt(Ogre::Vector3::ZERO);
