@@ -146,7 +146,9 @@ TEST_F(ComponentManagerTest, ChangesAskedDuringOwnUpdateApplyAfterItUnregistrati
     EXPECT_EQ(journal_[4], "Script:register:" + id(registering[1]));
     EXPECT_EQ(journal_[5], "Script:register:" + id(registering[0]));
     EXPECT_EQ(journal_[6], "Mesh:update");
-    EXPECT_EQ(script.getRegisteredObjects(), (std::set<GameObject*>{joining, rejoining}));
+    const RegisteredObjects& registered = script.getRegisteredObjects();
+    EXPECT_EQ(std::set<GameObject*>(registered.begin(), registered.end()),
+              (std::set<GameObject*>{joining, rejoining}));
     EXPECT_EQ(ogre_.gameLog().count(UnregistrationNote), 2u);
     EXPECT_EQ(ogre_.gameLog().count(RegistrationNote), 2u);
 

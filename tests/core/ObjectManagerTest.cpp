@@ -230,7 +230,8 @@ TEST_F(ObjectManagerTest, DestroyedObjectLeavesNoDelayedRegistrationBehind)
 
     component("Script").duringUpdate = nullptr;
     component("Script").runUpdate(frame_);
-    EXPECT_EQ(component("Script").getRegisteredObjects(), (std::set<GameObject*>{stays}));
+    const RegisteredObjects& registered = component("Script").getRegisteredObjects();
+    EXPECT_EQ(std::set<GameObject*>(registered.begin(), registered.end()), (std::set<GameObject*>{stays}));
     EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "Script:register:1"), 1);
     EXPECT_EQ(ogre_.gameLog().count("LUA: NOTE: Object registration was delayed!"), 1u);
 }
