@@ -1,8 +1,9 @@
 #pragma once
+#include "components/PhysicsQueryGrid.h"
+
 #include <LinearMath/btVector3.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -56,50 +57,14 @@ private:
     };
 
     bool contains(const PhysicsCharacterController* member) const;
-    // The column of a coordinate (clamped far out: keys keep 32 bits per axis).
-    std::int64_t column(float coordinate) const;
-    // Sorts the members into their columns (byColumn_, columns_, rows_).
-    void sortIntoColumns();
-    // Appends the member's pairs with the members after it whose origins
-    // lie within the reach of its own.
-    void pairWithLater(std::size_t member, float reach);
-
-    // A member in the column order: the column across z and its number.
-    struct Placed
-    {
-        std::int64_t z;
-        std::size_t member;
-    };
-    // The members of one column row (one x), columns_[begin, end).
-    struct Row
-    {
-        std::int64_t x;
-        std::size_t begin, end;
-    };
 
     std::vector<Member> members_;
     // Per member, filled by every separation (storage kept between steps).
     std::vector<btVector3> origins_;
     std::vector<btVector3> moved_;
-    // The column key of each member (x, then z); a member standing nowhere
-    // (not finite) is in no column.
-    std::vector<std::uint64_t> cells_;
-    // The member numbers by column key, then number. Kept from one step to
-    // the next, when the members mostly stand where they stood: sorting it
-    // again then only moves the few that changed columns.
-    std::vector<std::size_t> byColumn_;
-    bool membersChanged_ = true;
-    std::vector<Placed> columns_;
-    std::vector<Row> rows_;
-    // Where the crowd stands close together, every column of the box round
-    // it has its first place in columns_ here (x, then z), the columns
-    // after the last one the end: a row's run of columns is then found
-    // without a search. None (no columns wide) when the box has too many.
-    std::vector<std::size_t> columnStarts_;
-    std::int64_t lowestX_ = 0, lowestZ_ = 0, columnsDeep_ = 0, columnsWide_ = 0;
-    float cellSize_ = 1.0f;
     // Pairs close enough to meet within this step's rounds.
     std::vector<std::pair<std::size_t, std::size_t>> pairs_;
+    PhysicsQueryGrid grid_;
 };
 
 } // namespace Wyrmhollow
