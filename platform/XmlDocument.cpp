@@ -1,6 +1,7 @@
 #include "platform/XmlDocument.h"
 
 #include "platform/XmlError.h"
+#include "platform/XmlNesting.h"
 
 #include <tinyxml.h>
 
@@ -36,97 +37,69 @@ void throwIfFailed(const TiXmlDocument& document, const std::string& name)
         throw XmlError(name, document.ErrorRow(), document.ErrorDesc());
 }
 
-struct Nesting
+// Refuses a text nested deeper than the parser may safely descend, naming
+// the row of the tag that went too deep, and a text the parser would read
+// past the end of.
+void refuseUnsafeText(const std::string& text, const std::string& name)
 {
-    int deepest = 0;
-    size_t passedAt = std::string::npos; // where the count first passed the limit
-};
-
-// Counts the nesting of elements from their tags: "<name ...>" opens one
-// unless it ends in "/>", "</name>" closes one, "<!...>" and "<?...>" are
-// neither, and comments and CDATA sections are skipped whole. Stops at the
-// first tag that takes the count past limit.
-Nesting countNesting(const std::string& text, int limit)
-{
-    Nesting nesting;
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '<')
-            continue;
-        const char* const skipped[][2] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}};
-        bool skippedSection = false;
-        for (const auto& section : skipped) {
-            if (text.compare(i, std::strlen(section[0]), section[0]) != 0)
-                continue;
-            const size_t end = text.find(section[1], i + std::strlen(section[0]));
-            i = end == std::string::npos ? text.size() : end + std::strlen(section[1]) - 1;
-            skippedSection = true;
-            break;
-        }
-        if (skippedSection)
-            continue;
-        const size_t close = text.find('>', i);
-        if (close == std::string::npos)
-            break;
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next == '/') {
-            --depth;
-        } else if (next != '!' && next != '?' && text[close - 1] != '/') {
-            nesting.deepest = std::max(nesting.deepest, ++depth);
-            if (nesting.deepest > limit) {
-                nesting.passedAt = i;
-                break;
-            }
-        }
-        i = close;
-    }
-    return nesting;
+    const XmlNesting nesting = XmlNesting::measure(text, XmlDocument::MaxNesting);
+    auto rowAt = [&](size_t position) {
+        return static_cast<int>(std::count(text.begin(), text.begin() + position, '\n')) + 1;
+    };
+    if (nesting.passedAt != XmlNesting::Nowhere)
+        throw XmlError(name, rowAt(nesting.passedAt),
+                       "elements nested deeper than " + std::to_string(XmlDocument::MaxNesting) +
+                           " levels");
+    if (nesting.cutCharacterAt != XmlNesting::Nowhere)
+        throw XmlError(name, rowAt(nesting.cutCharacterAt), "the text ends inside a UTF-8 character");
 }
 
-// Refuses a text nested deeper than the parser may safely descend, naming
-// the row of the tag that went too deep.
-void refuseDeepNesting(const std::string& text, const std::string& name)
+// The file's bytes as TinyXML's LoadFile hands them to its parser: up to the
+// first NUL byte, with every CR LF and lone CR made a LF. False when the file
+// cannot be read.
+bool readXmlFile(const std::string& path, std::string& text)
 {
-    const Nesting nesting = countNesting(text, XmlDocument::MaxNesting);
-    if (nesting.passedAt == std::string::npos)
-        return;
-    const auto lines = std::count(text.begin(), text.begin() + nesting.passedAt, '\n');
-    throw XmlError(name, static_cast<int>(lines) + 1,
-                   "elements nested deeper than " + std::to_string(XmlDocument::MaxNesting) +
-                       " levels");
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return false;
+    bytes.resize(std::strlen(bytes.c_str()));
+    text.clear();
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') {
+            text += bytes[i];
+            continue;
+        }
+        text += '\n';
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    return true;
 }
 
 } // namespace
 
 int XmlDocument::elementNesting(const std::string& text, int limit)
 {
-    return countNesting(text, limit).deepest;
+    return XmlNesting::measure(text, limit).deepest;
 }
 
 XmlDocument XmlDocument::loadFile(const std::string& path, WhiteSpace whiteSpace)
 {
-    // Read once for the nesting count; a file that cannot be opened is left
-    // to the parser, which reports it.
-    {
-        std::ifstream file(path, std::ios::binary);
-        if (file)
-            refuseDeepNesting(std::string(std::istreambuf_iterator<char>(file),
-                                          std::istreambuf_iterator<char>()),
-                              path);
-    }
-    auto document = std::make_unique<TiXmlDocument>(path);
-    {
-        WhiteSpaceMode mode(whiteSpace);
-        document->LoadFile(TIXML_ENCODING_UNKNOWN);
-    }
-    throwIfFailed(*document, path);
-    return XmlDocument(std::move(document), path);
+    // Read once: the bytes that are checked are the bytes that are parsed.
+    std::string text;
+    if (!readXmlFile(path, text))
+        throw XmlError(path, 0, "Failed to open file");
+    return parse(text, path, whiteSpace);
 }
 
 XmlDocument XmlDocument::parse(const std::string& text, const std::string& name,
                                WhiteSpace whiteSpace)
 {
-    refuseDeepNesting(text, name);
+    refuseUnsafeText(text, name);
     auto document = std::make_unique<TiXmlDocument>(name);
     {
         WhiteSpaceMode mode(whiteSpace);

@@ -15,7 +15,11 @@ namespace Wyrmhollow {
 //
 // The parser descends recursively into nested elements, so a text nested
 // deeper than MaxNesting elements is refused before it reaches the parser
-// (a file of 100,000 nested elements would overflow the stack).
+// (a file of 100,000 nested elements would overflow the stack). The nesting
+// is counted by reading the text as the parser reads it (see XmlNesting), so
+// that no tag hidden in a quoted value, a comment or an entity is missed or
+// counted twice. A text that ends inside a UTF-8 character is refused too:
+// the parser would read past its end.
 class XmlDocument
 {
 public:
@@ -28,14 +32,15 @@ public:
         Keep      // texts keep tabs and repeated blanks as written
     };
 
-    // Reads and parses a file.
+    // Reads and parses a file (the bytes read once are checked and parsed).
     static XmlDocument loadFile(const std::string& path, WhiteSpace whiteSpace = WhiteSpace::Condense);
     // Parses text held in memory (for example a resource's contents); name is
     // the file name used in errors.
     static XmlDocument parse(const std::string& text, const std::string& name,
                              WhiteSpace whiteSpace = WhiteSpace::Condense);
 
-    // The deepest element nesting of an XML text, counted without parsing it.
+    // The deepest element nesting of an XML text, counted as the parser
+    // would nest it but without parsing it.
     // Counting stops once it passes limit, so the result is at most limit + 1.
     static int elementNesting(const std::string& text, int limit);
 
