@@ -1,6 +1,7 @@
 #include "core/SettingsStore.h"
 
 #include "core/Exceptions.h"
+#include "core/Log.h"
 #include "core/Utilities.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlError.h"
@@ -114,13 +115,37 @@ bool valueText(const boost::any& value, std::string& text)
     return true;
 }
 
+// A text of the file as a log line shows it: on one line, and cut short.
+std::string shown(const std::string& text)
+{
+    const size_t longest = 40;
+    std::string line = text.substr(0, longest);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return text.size() > longest ? line + "..." : line;
+}
+
+// The game reads its settings before any log exists: a line written then
+// goes to the standard error stream. Later (a save while the game runs) it
+// goes to the program log, or to Ogre's own while there is no program log.
 void logSettingsProblem(const std::string& line)
 {
-    // Settings are read before Ogre's log exists.
-    if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr())
-        logs->logMessage(line);
-    else
+    Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr();
+    if (!logs) {
         std::cerr << line << std::endl;
+        return;
+    }
+    bool programLog = true;
+    try {
+        logs->getLog(ProgramLogName);
+    } catch (const Ogre::Exception&) {
+        programLog = false;
+    }
+    if (programLog)
+        writeProgramLog(line);
+    else
+        logs->logMessage(line);
 }
 
 namespace fs = std::filesystem;
@@ -144,6 +169,27 @@ std::string reasonToLeaveAlone(const std::string& file)
     return "";
 }
 
+// Copies the file to the first name beside it that nothing has yet:
+// file + ".bad", then file + ".bad.2", ".bad.3" and so on, so that a copy
+// kept from an earlier start is never overwritten. Returns the name of the
+// copy, or the name it could not be made under with error set.
+std::string keepCopy(const std::string& file, std::error_code& error)
+{
+    for (int number = 1;; ++number) {
+        const std::string kept = file + ".bad" + (number > 1 ? "." + std::to_string(number) : "");
+        // Any entry takes the name, a symbolic link to nowhere included.
+        const fs::file_type type = fs::symlink_status(kept, error).type();
+        if (type == fs::file_type::none)
+            return kept;
+        if (type != fs::file_type::not_found)
+            continue;
+        error.clear();
+        fs::copy_file(file, kept, fs::copy_options::none, error);
+        if (error != std::errc::file_exists)
+            return kept;
+    }
+}
+
 } // namespace
 
 SettingsStore& SettingsStore::getSingleton()
@@ -164,9 +210,8 @@ void SettingsStore::load(const std::string& file)
     if (!readFailure_.empty()) {
         // The player's name and choices are in there: the file is kept
         // beside the new one, and only then replaced.
-        const std::string kept = file + ".bad";
         std::error_code error;
-        fs::copy_file(file, kept, fs::copy_options::overwrite_existing, error);
+        const std::string kept = keepCopy(file, error);
         if (error) {
             logSettingsProblem("ERROR: The settings file " + file + " could not be read (" + readFailure_ +
                                ") and is left as it is: it could not be kept as " + kept);
@@ -181,17 +226,18 @@ void SettingsStore::load(const std::string& file)
 void SettingsStore::read(const std::string& file)
 {
     readFailure_.clear();
+    std::map<std::string, std::string> texts;
     try {
-        readParameters(file);
+        readParameters(file, texts);
     } catch (const XmlError& error) {
         // Malformed file: what was read stays, defaults fill the rest.
         readFailure_ = error.what();
     }
-    fillDefaults();
+    fillDefaults(file, texts);
     sanitisePlayerName();
 }
 
-void SettingsStore::readParameters(const std::string& file)
+void SettingsStore::readParameters(const std::string& file, std::map<std::string, std::string>& texts)
 {
     // Anything but a regular file (a folder, a device) reads as missing.
     std::error_code error;
@@ -212,6 +258,7 @@ void SettingsStore::readParameters(const std::string& file)
         types_.emplace(name, type);
         if (values_.count(name))
             continue;
+        texts.emplace(name, text);
         if (type == "bool")
             values_[name] = text == "true";
         else if (type == "int")
@@ -223,27 +270,52 @@ void SettingsStore::readParameters(const std::string& file)
     }
 }
 
-void SettingsStore::fillDefaults()
+void SettingsStore::fillDefaults(const std::string& file, const std::map<std::string, std::string>& texts)
 {
+    // A setting the file gives but the game cannot use is put back to its
+    // default, and the log says so; one the file lacks just gets it.
+    auto tellDefault = [&](const DefaultSetting& setting, const std::string& why) {
+        std::string defaultText;
+        valueText(setting.value, defaultText);
+        logSettingsProblem("WARNING: The setting " + std::string(setting.name) + " in " + file + " " + why +
+                           "; it is put back to its default " + defaultText);
+    };
+    auto ofOtherType = [&](const DefaultSetting& setting) {
+        return "is of type " + shown(types_.at(setting.name)) + ", not " + setting.type;
+    };
+
     // The player name is always a string setting.
     const DefaultSetting& player = playerNameDefault();
-    types_[player.name] = player.type;
     auto name = values_.find(player.name);
-    if (name == values_.end() || name->second.type() != typeid(std::string))
+    if (name == values_.end() || name->second.type() != typeid(std::string)) {
+        if (types_.count(player.name))
+            tellDefault(player, ofOtherType(player));
         values_[player.name] = player.value;
+    }
+    types_[player.name] = player.type;
 
     // A setting without a value, or stored with a type other than its own
     // (which every later read would refuse), gets its default and type.
     for (const DefaultSetting& setting : otherDefaults()) {
         auto value = values_.find(setting.name);
         auto type = types_.find(setting.name);
-        const bool usable = value != values_.end() && value->second.type() == setting.value.type() &&
-                            type != types_.end() && type->second == setting.type &&
-                            (!setting.usable || setting.usable(value->second));
-        if (!usable) {
-            values_[setting.name] = setting.value;
-            types_[setting.name] = setting.type;
+        const bool ofItsType = value != values_.end() && value->second.type() == setting.value.type() &&
+                               type != types_.end() && type->second == setting.type;
+        if (ofItsType && (!setting.usable || setting.usable(value->second)))
+            continue;
+        if (ofItsType) {
+            auto text = texts.find(setting.name);
+            std::string written;
+            if (text != texts.end())
+                written = text->second;
+            else
+                valueText(value->second, written);
+            tellDefault(setting, "is " + shown(written) + ", which the game cannot use");
+        } else if (type != types_.end()) {
+            tellDefault(setting, ofOtherType(setting));
         }
+        values_[setting.name] = setting.value;
+        types_[setting.name] = setting.type;
     }
 }
 

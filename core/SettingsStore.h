@@ -19,12 +19,13 @@ public:
     SettingsStore() = default;
 
     // Remembers the file, reads it and writes it back (always). A file that
-    // could not be read is first kept as file + ".bad" (logged); when it
-    // cannot be kept, it is not replaced.
+    // could not be read is first kept beside it as file + ".bad", or when
+    // that name is taken (by a copy kept before) as file + ".bad.2", ".bad.3"
+    // and so on (logged); when it cannot be kept, it is not replaced.
     void load(const std::string& file);
     // Reads the settings of a file; a missing or malformed file is no error:
     // the defaults fill in whatever is missing, and so does the default of a
-    // setting whose value is out of its range.
+    // setting whose value is out of its range or of another type (logged).
     void read(const std::string& file);
     // Writes the file given to load; false when it cannot be written.
     bool save();
@@ -47,8 +48,11 @@ public:
 private:
     // The file's contents as save writes them.
     std::string toText() const;
-    void readParameters(const std::string& file);
-    void fillDefaults();
+    // Reads the file's parameters; texts gets the text of each value stored.
+    void readParameters(const std::string& file, std::map<std::string, std::string>& texts);
+    // Gives every setting of the game without a usable value its default;
+    // texts are those read from the file, for the log.
+    void fillDefaults(const std::string& file, const std::map<std::string, std::string>& texts);
     void sanitisePlayerName();
 
     std::map<std::string, boost::any> values_;

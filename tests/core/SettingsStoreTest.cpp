@@ -1,13 +1,16 @@
 #include "core/SettingsStore.h"
 #include "tests/platform/TestFiles.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestLogs.h"
 
 #include <Ogre.h>
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <vector>
 
 using namespace Wyrmhollow;
 using namespace Wyrmhollow::Testing;
@@ -387,7 +390,20 @@ struct DamagedCase
     const char* name;
     std::string found;
     bool kept;
+    const char* reason = "";       // a piece of the reason logged, when given
+    const char* nestedTag = nullptr; // when given, the file is deeplyNested(nestedTag)
 };
+
+// A file of the player's name, then 200,000 elements nested in one another
+// by the given start tag.
+std::string deeplyNested(const std::string& tag)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings>\n" +
+                       parameter("PlayerName", "string", "Alice");
+    for (int i = 0; i < 200000; ++i)
+        text += tag;
+    return text;
+}
 
 void PrintTo(const DamagedCase& c, std::ostream* out)
 {
@@ -401,10 +417,11 @@ class SettingsDamaged : public ::testing::TestWithParam<DamagedCase>
 TEST_P(SettingsDamaged, AnUnreadableFileIsKeptBesideItsReplacementAndLogged)
 {
     const DamagedCase& c = GetParam();
+    const std::string found = c.nestedTag ? deeplyNested(c.nestedTag) : c.found;
     const TempFolder folder("wh-settings");
     const fs::path file = folder / "settings.xml";
     const fs::path bad = folder / "settings.xml.bad";
-    writeFile(file, c.found);
+    writeFile(file, found);
     Ogre::LogManager logs;
     logs.createLog("settings-test.log", true, false, true);
     LogCapture log("settings-test.log");
@@ -413,14 +430,15 @@ TEST_P(SettingsDamaged, AnUnreadableFileIsKeptBesideItsReplacementAndLogged)
     store.load(file.string());
 
     if (c.kept) {
-        EXPECT_EQ(readFile(bad), c.found);
-        EXPECT_NE(readFile(file), c.found);
+        EXPECT_EQ(readFile(bad), found);
+        EXPECT_NE(readFile(file), found);
         EXPECT_EQ(store.getValue<int>("ScreenWidth"), 1280);
         const std::vector<std::string> lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("ERROR: The settings file " + file.string() + " could not be read (", 0), 0u)
             << lines[0];
         EXPECT_NE(lines[0].find("it was kept as " + bad.string() + " and replaced"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
     } else {
         EXPECT_FALSE(fs::exists(bad));
         EXPECT_TRUE(log.lines().empty());
@@ -437,19 +455,151 @@ INSTANTIATE_TEST_SUITE_P(
                     settingsFile(parameter("PlayerName", "string", "Alice") +
                                  "\t<Parameter name=\"ScreenWidth\" type=\"int\"/>\n"),
                     true},
-        DamagedCase{"Readable", settingsFile(parameter("PlayerName", "string", "Alice")), false}),
+        DamagedCase{"Readable", settingsFile(parameter("PlayerName", "string", "Alice")), false},
+        // Mended: a '>' or "/>" in a quoted value, or "<!--", hid the start
+        // tags from the nesting count, and the parser overflowed the stack.
+        DamagedCase{"DeepBehindSelfClosingInDoubleQuotes", "", true, "nested deeper", "<e a=\"/>\">"},
+        DamagedCase{"DeepBehindSelfClosingInSingleQuotes", "", true, "nested deeper", "<e a='/>'>"},
+        DamagedCase{"DeepBehindTagEndInDoubleQuotes", "", true, "nested deeper", "<e a=\">\">"},
+        DamagedCase{"DeepBehindTagEndInSingleQuotes", "", true, "nested deeper", "<e a='>'>"},
+        DamagedCase{"DeepBehindCommentInSingleQuotes", "", true, "nested deeper", "<e a='<!--'>"},
+        DamagedCase{"DeepBehindCommentInDoubleQuotes", "", true, "nested deeper", "<e a=\"<!--\">\n"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, AnUnreadableFileThatCannotBeKeptStaysAsItIs)
 {
     const TempFolder folder("wh-settings");
-    const fs::path file = folder / "settings.xml";
+    // The longest name a file may have: no copy can be made beside it.
+    const fs::path file = folder / (std::string(251, 's') + ".xml");
     const std::string found = "<Settings><Parameter name=\"PlayerName\" type=\"string\">Alice";
     writeFile(file, found);
-    fs::create_directory(folder / "settings.xml.bad"); // no copy can be made there
+    ASSERT_EQ(readFile(file), found);
     SettingsStore store;
     store.load(file.string());
     EXPECT_EQ(readFile(file), found);
-    EXPECT_TRUE(fs::is_directory(folder / "settings.xml.bad"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(store.getValue<int>("ScreenWidth"), 1280);
+}
+
+// Mended: a second unreadable file overwrote the copy kept of the first, and
+// the player's name and choices in it were lost. Each copy is kept under a
+// name of its own; a name taken by anything, even a folder or a link to
+// nowhere, is passed over.
+TEST(SettingsStore, UnreadableFilesInARowAreEachKeptUnderANameOfTheirOwn)
+{
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
+    Ogre::LogManager logs;
+    logs.createLog("settings-test.log", true, false, true);
+    LogCapture log("settings-test.log");
+    fs::create_directory(folder / "settings.xml.bad.3");
+    fs::create_symlink(folder / "nowhere", folder / "settings.xml.bad.4");
+
+    const std::vector<std::string> found = {
+        settingsFile(parameter("PlayerName", "string", "Alice")).substr(0, 90),
+        "<Settings><Parameter name=\"PlayerName\" type=\"string\">Bob",
+        deeplyNested("<e a='/>'>"),
+    };
+    const std::vector<fs::path> kept = {folder / "settings.xml.bad", folder / "settings.xml.bad.2",
+                                        folder / "settings.xml.bad.5"};
+    for (size_t i = 0; i < found.size(); ++i) {
+        writeFile(file, found[i]);
+        SettingsStore store;
+        store.load(file.string());
+        EXPECT_EQ(readFile(file), defaultsWith()) << i;
+        ASSERT_EQ(log.lines().size(), i + 1);
+        EXPECT_NE(log.lines()[i].find("it was kept as " + kept[i].string() + " and replaced"), std::string::npos)
+            << log.lines()[i];
+        // A readable file between them is not kept.
+        SettingsStore readable;
+        readable.load(file.string());
+        EXPECT_EQ(log.lines().size(), i + 1);
+    }
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(readFile(kept[i]), found[i]) << kept[i];
+    EXPECT_TRUE(fs::is_directory(folder / "settings.xml.bad.3"));
+    EXPECT_TRUE(fs::is_symlink(folder / "settings.xml.bad.4"));
+    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+}
+
+// Mended: a setting put back to its default for a value the game cannot use
+// (or one of another type) left no word of it. Each case: the file's
+// parameters; the setting put back and the line logged after its name, or
+// none.
+struct PutBackCase
+{
+    const char* name;
+    std::string parameters;
+    const char* setting;
+    std::string line;
+};
+
+void PrintTo(const PutBackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SettingsPutBack : public ::testing::TestWithParam<PutBackCase>
+{
+};
+
+TEST_P(SettingsPutBack, ASettingPutBackToItsDefaultSaysSoInTheProgramLog)
+{
+    const PutBackCase& c = GetParam();
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
+    writeFile(file, settingsFile(parameter("PlayerName", "string", "Alice") + c.parameters));
+    TestLogs logs;
+    SettingsStore store;
+    store.load(file.string());
+    EXPECT_EQ(store.getValue<std::string>("PlayerName"), "Alice");
+    const std::vector<std::string> lines = logs.gameLog().lines();
+    if (c.line.empty()) {
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        return;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "WARNING: The setting " + std::string(c.setting) + " in " + file.string() + " " + c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsPutBack,
+    ::testing::Values(
+        PutBackCase{"NanSensitivity", parameter("MouseSensitivity", "double", "nan"), "MouseSensitivity",
+                    "is nan, which the game cannot use; it is put back to its default 1"},
+        PutBackCase{"HugeVolume", parameter("MusicVolume", "int", "99999999999"), "MusicVolume",
+                    "is 99999999999, which the game cannot use; it is put back to its default 80"},
+        PutBackCase{"NegativeWidth", parameter("ScreenWidth", "int", "-5"), "ScreenWidth",
+                    "is -5, which the game cannot use; it is put back to its default 1280"},
+        PutBackCase{"HeightOfAnotherType", parameter("ScreenHeight", "double", "600"), "ScreenHeight",
+                    "is of type double, not int; it is put back to its default 720"},
+        PutBackCase{"VSyncOfUnknownType", parameter("VSync", "float", "1"), "VSync",
+                    "is of type float, not bool; it is put back to its default false"},
+        // The line shows the text on one row, cut short.
+        PutBackCase{"VolumeOfManyRows", parameter("MusicVolume", "int", "-1\n" + std::string(60, '9')),
+                    "MusicVolume",
+                    "is -1?" + std::string(37, '9') + "..., which the game cannot use; it is put back to its default 80"},
+        // Usable values, and settings the file lacks, pass without a word.
+        PutBackCase{"Usable",
+                    parameter("MouseSensitivity", "double", "100") + parameter("MusicVolume", "int", "0") +
+                        parameter("ScreenWidth", "int", "32767"),
+                    "", ""}),
+    [](const ::testing::TestParamInfo<PutBackCase>& info) { return std::string(info.param.name); });
+
+// The game reads its settings before any log exists: the lines go to the
+// standard error stream, the player name put back among them.
+TEST(SettingsStore, BeforeAnyLogExistsPutBackSettingsAreToldOnTheErrorStream)
+{
+    ASSERT_EQ(Ogre::LogManager::getSingletonPtr(), nullptr);
+    const TempFolder folder("wh-settings");
+    const fs::path file = folder / "settings.xml";
+    writeFile(file, settingsFile(parameter("PlayerName", "int", "5") + parameter("MouseSensitivity", "double", "inf")));
+    ::testing::internal::CaptureStderr();
+    SettingsStore store;
+    store.load(file.string());
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, "WARNING: The setting PlayerName in " + file.string() +
+                         " is of type int, not string; it is put back to its default Default\n"
+                         "WARNING: The setting MouseSensitivity in " + file.string() +
+                         " is inf, which the game cannot use; it is put back to its default 1\n");
 }

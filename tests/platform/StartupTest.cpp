@@ -274,6 +274,44 @@ TEST(Startup, AScreenSizeTheWindowCannotBeMadeWithFallsBackToTheDefault)
     EXPECT_TRUE(hasLine(nextLog, "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed"));
 }
 
+// Mended: a settings file of 200,000 nested elements whose start tags hid
+// behind a quoted "/>" or '>' overflowed the parser's stack at every start
+// (exit 139, before any log). It is kept aside, the game reaches the menu on
+// the defaults, and a second such file is kept beside the first.
+TEST(Startup, ADeeplyNestedSettingsFileIsKeptAsideAndTheMenuIsReached)
+{
+    GameFolder folder;
+    folder.copyArchive("Core.dll");
+    folder.copyArchive("System.dll");
+    auto deep = [](const std::string& name, const std::string& tag) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings>\n"
+                           "\t<Parameter name=\"PlayerName\" type=\"string\">" + name + "</Parameter>\n";
+        for (int i = 0; i < 200000; ++i)
+            text += tag;
+        return text;
+    };
+    const std::string first = deep("Alice", "<e a=\"/>\">");
+    const std::string second = deep("Bob", "<e a='>'>");
+    const std::string defaultName = "<Parameter name=\"PlayerName\" type=\"string\">Default</Parameter>";
+
+    writeFile(folder.game / "settings.xml", first);
+    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
+    EXPECT_EQ(readFile(folder.game / "settings.xml.bad"), first);
+    EXPECT_TRUE(hasLine(readFile(folder.game / "settings.xml"), defaultName));
+    EXPECT_TRUE(hasLine(folder.stderrText(),
+                        "ERROR: The settings file settings.xml could not be read (settings.xml, row 4: "
+                        "elements nested deeper than 256 levels); it was kept as settings.xml.bad and replaced"))
+        << folder.stderrText();
+    EXPECT_TRUE(hasLine(readFile(folder.game / "Wyrmhollow.log"), "Log created"));
+
+    writeFile(folder.game / "settings.xml", second);
+    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
+    EXPECT_EQ(readFile(folder.game / "settings.xml.bad"), first);
+    EXPECT_EQ(readFile(folder.game / "settings.xml.bad.2"), second);
+    EXPECT_TRUE(hasLine(readFile(folder.game / "settings.xml"), defaultName));
+    EXPECT_TRUE(hasLine(folder.stderrText(), "it was kept as settings.xml.bad.2 and replaced")) << folder.stderrText();
+}
+
 TEST(Startup, OnlyTheUnchangedMediaArchivePassesTheCheck)
 {
     const TempFolder folder("wh-startup");

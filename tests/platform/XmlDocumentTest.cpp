@@ -356,7 +356,7 @@ TEST(XmlDocument, AFileIsParsedAsTinyXmlReadsFiles)
     EXPECT_FALSE(document.rootElement().findChild("d"));
 
     Testing::writeFile(file, std::string(1, '\0') + "<a/>");
-    EXPECT_EQ(caught([&] { XmlDocument::loadFile(file); }).text(), "Document empty");
+    EXPECT_EQ(caught([&] { XmlDocument::loadFile(file); }).text(), "Error document empty.");
 }
 
 // The settings are read through the same wrapper: a "settings.xml" of
