@@ -456,14 +456,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\t<Parameter name=\"ScreenWidth\" type=\"int\"/>\n"),
                     true},
         DamagedCase{"Readable", settingsFile(parameter("PlayerName", "string", "Alice")), false},
-        // Mended: a '>' or "/>" in a quoted value, or "<!--", hid the start
-        // tags from the nesting count, and the parser overflowed the stack.
+        // Mended: a '>' or "/>" in a quoted value, or "<!--" after a '>' in
+        // one, hid the start tags from the nesting count (an end tag or a
+        // comment in the value was read as one), and the parser overflowed
+        // the stack.
         DamagedCase{"DeepBehindSelfClosingInDoubleQuotes", "", true, "nested deeper", "<e a=\"/>\">"},
         DamagedCase{"DeepBehindSelfClosingInSingleQuotes", "", true, "nested deeper", "<e a='/>'>"},
-        DamagedCase{"DeepBehindTagEndInDoubleQuotes", "", true, "nested deeper", "<e a=\">\">"},
-        DamagedCase{"DeepBehindTagEndInSingleQuotes", "", true, "nested deeper", "<e a='>'>"},
-        DamagedCase{"DeepBehindCommentInSingleQuotes", "", true, "nested deeper", "<e a='<!--'>"},
-        DamagedCase{"DeepBehindCommentInDoubleQuotes", "", true, "nested deeper", "<e a=\"<!--\">\n"}),
+        DamagedCase{"DeepBehindTagEndInDoubleQuotes", "", true, "nested deeper", "<e a=\"></e>\">"},
+        DamagedCase{"DeepBehindTagEndInSingleQuotes", "", true, "nested deeper", "<e a='></e>'>"},
+        DamagedCase{"DeepBehindCommentInSingleQuotes", "", true, "nested deeper", "<e b=\">\" a='<!--'>"},
+        DamagedCase{"DeepBehindCommentInDoubleQuotes", "", true, "nested deeper", "<e b='>' a=\"<!--\">\n"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, AnUnreadableFileThatCannotBeKeptStaysAsItIs)

@@ -275,7 +275,7 @@ TEST(Startup, AScreenSizeTheWindowCannotBeMadeWithFallsBackToTheDefault)
 }
 
 // Mended: a settings file of 200,000 nested elements whose start tags hid
-// behind a quoted "/>" or '>' overflowed the parser's stack at every start
+// behind a quoted "/>" (or a '>' and "</e>") overflowed the parser's stack at every start
 // (exit 139, before any log). It is kept aside, the game reaches the menu on
 // the defaults, and a second such file is kept beside the first.
 TEST(Startup, ADeeplyNestedSettingsFileIsKeptAsideAndTheMenuIsReached)
@@ -291,7 +291,7 @@ TEST(Startup, ADeeplyNestedSettingsFileIsKeptAsideAndTheMenuIsReached)
         return text;
     };
     const std::string first = deep("Alice", "<e a=\"/>\">");
-    const std::string second = deep("Bob", "<e a='>'>");
+    const std::string second = deep("Bob", "<e a='></e>'>");
     const std::string defaultName = "<Parameter name=\"PlayerName\" type=\"string\">Default</Parameter>";
 
     writeFile(folder.game / "settings.xml", first);

@@ -172,6 +172,7 @@ TEST(XmlDocument, NestingIsCountedFromTheTags)
         {"<a b=\"<!--\"><c></c></a>", 2},
         {"<a b='<![CDATA['><c></c></a>", 2},
         {"<a b='\"' c=\"'/>\"><d></d></a>", 2},
+        {"<a><b c=\">\"/><b c='>'/><b c=\">\"/></a>", 1},
         // Quotes outside tags are no quotes.
         {"<a>\"<b>'</b>\"</a>", 2},
         {"<!-- \" --><a><![CDATA[ ' ]]><b></b></a>", 2},
@@ -237,8 +238,12 @@ TEST(XmlDocument, DeepNestingBehindQuotedMarkupIsRefused)
 {
     const Testing::TempFolder folder("wh-xml");
     const std::string file = (folder / "deep.xml").string();
-    for (const char* tag : {"<e a=\"/>\">", "<e a='/>'>", "<e a=\">\">", "<e a='>'>", "<e a='<!--'>",
-                            "<e a=\"<!--\">", "<e a='\"/>' b=\"'>\">", "<e a=\"<![CDATA[\">"}) {
+    // Each tag hid from the old count: "/>" closed it at once, '>' ended it
+    // early and what followed in the value was read as an end tag, a comment
+    // never ended or a CDATA section.
+    for (const char* tag : {"<e a=\"/>\">", "<e a='/>'>", "<e a=\"></e>\">", "<e a='></e>'>",
+                            "<e b=\">\" a='<!--'>", "<e b='>' a=\"<!--\">", "<e a='\"/>' b=\"'>\">",
+                            "<e a=\"><![CDATA[\">"}) {
         for (const std::string& prologue : {std::string(), std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>")}) {
             const std::string text = prologue + nestedTags(tag, 200000);
             XmlError fromText = caught([&] { XmlDocument::parse(text, "deep.xml"); });
