@@ -16,6 +16,11 @@ struct DistributorSettings
     float extentX = 0.0f;
     float extentZ = 0.0f;
     float minimumDistance = 0.0f;
+    // The count is placed only with a negative density: each object is
+    // checked against every one placed before it (up to 100 candidates each)
+    // and made with a mesh and a physics body, so a file asking for more is
+    // refused.
+    static constexpr int MaxObjectCount = 1000;
     int objectCount = -1;
     float objectDensity = 0.0f;
     std::string group;

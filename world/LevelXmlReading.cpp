@@ -32,11 +32,23 @@ std::vector<XmlElement> nodes(const XmlDocument& document)
     return list.children("node");
 }
 
+namespace {
+
+// Left out of a file or left blank: the files read such numbers as 0.
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
 float number(const XmlElement& element, const std::string& attribute)
 {
     const std::string text = element.attribute(attribute);
-    const float value = parseDecimalReal(text, 0.0f);
-    if (!isSaneNumber(value))
+    if (isBlank(text))
+        return 0.0f;
+    float value = 0.0f;
+    if (!fromString(text, value) || !isSaneNumber(value))
         element.fail("'" + attribute + "' is " + text + ", not a number from " +
                      toString(-static_cast<int>(MaxFileNumber)) + " to " +
                      toString(static_cast<int>(MaxFileNumber)));
@@ -49,6 +61,18 @@ float size(const XmlElement& element, const std::string& attribute)
     if (value < 0.0f)
         element.fail("'" + attribute + "' is " + element.attribute(attribute) +
                      ", not a number >= 0");
+    return value;
+}
+
+int count(const XmlElement& element, const std::string& attribute, int most)
+{
+    const std::string text = element.attribute(attribute);
+    if (isBlank(text))
+        return 0;
+    int value = 0;
+    if (!fromString(text, value) || value < 0 || value > most)
+        element.fail("'" + attribute + "' is " + text + ", not a whole number from 0 to " +
+                     toString(most));
     return value;
 }
 

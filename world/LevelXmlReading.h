@@ -19,13 +19,17 @@ XmlDocument open(const std::string& fileName, const std::string& source);
 // The "node" elements of "scene"/"nodes", in document order. Throws XmlError
 // when "scene" or "nodes" is missing or "nodes" has no child element.
 std::vector<XmlElement> nodes(const XmlDocument& document);
-// The decimal real of an attribute; a missing attribute or a text that does
-// not begin with a number gives 0. A number that is not finite or beyond
-// MaxFileNumber in magnitude (graphics/NumberChecks.h) is refused with
+// The decimal real of an attribute; a missing or blank attribute gives 0.
+// Any other text that is not one decimal number (a word such as "nan",
+// "inf" or "abc", or a number with more text after it) and a number beyond
+// MaxFileNumber in magnitude (graphics/NumberChecks.h) are refused with
 // XmlError for the element's file and row.
 float number(const XmlElement& element, const std::string& attribute);
 // As number, and a negative number is refused too (radii, extents, ranges).
 float size(const XmlElement& element, const std::string& attribute);
+// The decimal whole number of an attribute from 0 to most; a missing or
+// blank attribute gives 0, any other text is refused as number refuses it.
+int count(const XmlElement& element, const std::string& attribute, int most);
 // Runs step for one node. An Ogre exception that leaves it (a mesh group the
 // content lacks, an unknown keyword) names no file: it is logged as an
 // "ERROR" line with the node's file and row, then passed on unchanged.

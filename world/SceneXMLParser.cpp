@@ -197,22 +197,31 @@ std::string SceneXMLParser::getUserDataValue(const XmlElement& element, const st
     return "";
 }
 
+// Each reader takes the attributes in the order the files write them, so a
+// refusal names the first bad one.
 Ogre::Vector3 SceneXMLParser::readVector3(const XmlElement& element)
 {
-    return Ogre::Vector3(LevelXml::number(element, "x"), LevelXml::number(element, "y"),
-                         LevelXml::number(element, "z"));
+    const float x = LevelXml::number(element, "x");
+    const float y = LevelXml::number(element, "y");
+    const float z = LevelXml::number(element, "z");
+    return Ogre::Vector3(x, y, z);
 }
 
 Ogre::ColourValue SceneXMLParser::readColour(const XmlElement& element)
 {
-    return Ogre::ColourValue(LevelXml::number(element, "r"), LevelXml::number(element, "g"),
-                             LevelXml::number(element, "b"), 1.0f);
+    const float r = LevelXml::number(element, "r");
+    const float g = LevelXml::number(element, "g");
+    const float b = LevelXml::number(element, "b");
+    return Ogre::ColourValue(r, g, b, 1.0f);
 }
 
 Ogre::Quaternion SceneXMLParser::readQuaternion(const XmlElement& element)
 {
-    return Ogre::Quaternion(LevelXml::number(element, "w"), LevelXml::number(element, "x"),
-                            LevelXml::number(element, "y"), LevelXml::number(element, "z"));
+    const float x = LevelXml::number(element, "x");
+    const float y = LevelXml::number(element, "y");
+    const float z = LevelXml::number(element, "z");
+    const float w = LevelXml::number(element, "w");
+    return Ogre::Quaternion(w, x, y, z);
 }
 
 Ogre::Quaternion SceneXMLParser::readRotation(const XmlElement& element)

@@ -7,7 +7,6 @@
 #include "core/GameObject.h"
 #include "core/Log.h"
 #include "core/ObjectManager.h"
-#include "core/Utilities.h"
 #include "graphics/LightList.h"
 #include "graphics/WHLight.h"
 #include "platform/XmlElement.h"
@@ -311,7 +310,8 @@ void SceneXMLParser::readDistributorSettings(const XmlElement& userData,
         else if (name == "mindistance")
             settings.minimumDistance = LevelXml::number(property, "data");
         else if (name == "object_count")
-            settings.objectCount = parseDecimalInt(data, 0);
+            settings.objectCount =
+                LevelXml::count(property, "data", DistributorSettings::MaxObjectCount);
         else if (name == "object_density")
             settings.objectDensity = LevelXml::number(property, "data");
         else if (name == "distributed_type")

@@ -50,6 +50,23 @@ std::string replacedEverywhere(std::string text, const std::string& from, const 
     return text;
 }
 
+// The level with its front-yard props placed by a count instead of their
+// density, as close together as the count asks.
+std::string propsCounted(const std::string& count)
+{
+    const std::string counted =
+        replaced(shipped("suburb.xml"), "Props front yards", "data=\"0.008\"",
+                 "data=\"-1\"/><property name=\"object_count\" type=\"INT\" data=\"" + count + "\"");
+    return replaced(counted, "Props front yards", "type=\"FLOAT\" data=\"4\"",
+                    "type=\"FLOAT\" data=\"0\"");
+}
+
+std::string contentMass(const std::string& mass)
+{
+    return replaced(shipped("suburb_content.xml"), "", "name=\"mass\" type=\"FLOAT\" data=\"0\"",
+                    "name=\"mass\" type=\"FLOAT\" data=\"" + mass + "\"");
+}
+
 std::string deeplyNested()
 {
     std::string text = "<scene>\n<nodes>\n";
@@ -268,7 +285,20 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"HugeContentMass", "suburb_content.xml",
                     replaced(shipped("suburb_content.xml"), "", "name=\"mass\" type=\"FLOAT\" data=\"",
                              "name=\"mass\" type=\"FLOAT\" data=\"1e30"),
-                    "'data' is 1e30"}),
+                    "'data' is 1e30"},
+        DamagedFile{"HugeObjectCount", "suburb.xml", propsCounted("2147483647"),
+                    "row 420: 'data' is 2147483647, not a whole number from 0 to 1000"},
+        DamagedFile{"NegativeObjectCount", "suburb.xml", propsCounted("-3"),
+                    "row 420: 'data' is -3, not a whole number"},
+        DamagedFile{"WordForAContentMass", "suburb_content.xml", contentMass("abc"),
+                    "row 8: 'data' is abc, not a number"},
+        DamagedFile{"NanContentMass", "suburb_content.xml", contentMass("nan"),
+                    "row 8: 'data' is nan, not a number"},
+        DamagedFile{"InfiniteContentMass", "suburb_content.xml", contentMass("inf"),
+                    "row 8: 'data' is inf, not a number"},
+        DamagedFile{"WordForAPosition", "suburb.xml",
+                    replaced(shipped("suburb.xml"), "Fence north", "z=\"-99.6\"", "z=\"far\""),
+                    "row 14: 'z' is far, not a number"}),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
 namespace {

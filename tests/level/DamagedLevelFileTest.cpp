@@ -39,6 +39,30 @@ std::string property(const std::string& name, const std::string& type, const std
            "\"/></userData>";
 }
 
+// A distributor of the content's bushes whose settings follow on the third row.
+std::string distributor(const std::string& settings)
+{
+    return level("<position x=\"1\" y=\"2\" z=\"3\"/><userData><property name=\"object_type\" "
+                 "type=\"STRING\" data=\"rnd_distributor\"/><property name=\"distributed_type\" "
+                 "type=\"STRING\" data=\"bushes\"/>\n" +
+                 settings + "</userData>");
+}
+
+// Settings that place object_count objects, none refused for crowding.
+std::string counted(const std::string& count)
+{
+    return "<property name=\"object_density\" type=\"FLOAT\" data=\"-1\"/><property "
+           "name=\"object_count\" type=\"INT\" data=\"" +
+           count + "\"/>";
+}
+
+std::string contentMass(const std::string& mass)
+{
+    return "<scene><nodes>\n<node><entity meshFile=\"bush.mesh\"/>\n<userData><property "
+           "name=\"mass\" type=\"FLOAT\" data=\"" +
+           mass + "\"/></userData></node>\n</nodes></scene>";
+}
+
 std::string deeplyNested(const std::string& outer, int depth)
 {
     std::string text = "<" + outer + ">\n";
@@ -57,6 +81,12 @@ struct DamagedCase
     int row;           // of the refusal
     const char* piece; // of the refusal's text
 };
+
+// Test names carry the case's name, not its bytes.
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DamagedLevelFile : public ::testing::TestWithParam<DamagedCase>
 {
@@ -103,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3, "is no rotation"},
         DamagedCase{"QuaternionOfUnreadableNumbers",
                     level(Placed + "\n<quaternion x=\"nan\" y=\"-nan\" z=\"inf\" w=\"x\"/>"), "", 3,
-                    "is no rotation"},
+                    "'x' is nan, not a number"},
         DamagedCase{"HugePosition", level("<position x=\"1\" y=\"1e20\" z=\"0\"/>"), "", 2,
                     "'y' is 1e20"},
         DamagedCase{"OverflowingPosition", level("<position x=\"-1e39\" y=\"0\" z=\"0\"/>"), "", 2,
@@ -121,18 +151,37 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"HugeMass", level(Placed + property("mass", "FLOAT", "1e30")), "", 2,
                     "'data' is 1e30"},
         DamagedCase{"HugeDistributorArea",
-                    level(Placed + "<userData><property name=\"object_type\" type=\"STRING\" "
-                                   "data=\"rnd_distributor\"/><property name=\"distributed_type\" "
-                                   "type=\"STRING\" data=\"bushes\"/>\n<property name=\"dimX\" "
-                                   "type=\"FLOAT\" data=\"1e25\"/></userData>"),
-                    "", 3, "'data' is 1e25"},
+                    distributor("<property name=\"dimX\" type=\"FLOAT\" data=\"1e25\"/>"), "", 3,
+                    "'data' is 1e25"},
+        DamagedCase{"InfiniteDistributorArea",
+                    distributor("<property name=\"dimZ\" type=\"FLOAT\" data=\"inf\"/>"), "", 3,
+                    "'data' is inf, not a number"},
+        DamagedCase{"HugeObjectCount", distributor(counted("2147483647")), "", 3,
+                    "'data' is 2147483647, not a whole number from 0 to 1000"},
+        DamagedCase{"ObjectCountJustPastItsBound", distributor(counted("1001")), "", 3,
+                    "'data' is 1001, not a whole number from 0 to 1000"},
+        DamagedCase{"OverflowingObjectCount", distributor(counted("4294967296")), "", 3,
+                    "'data' is 4294967296, not a whole number"},
+        DamagedCase{"NegativeObjectCount", distributor(counted("-5")), "", 3,
+                    "'data' is -5, not a whole number"},
+        DamagedCase{"WordForAnObjectCount", distributor(counted("many")), "", 3,
+                    "'data' is many, not a whole number"},
+        DamagedCase{"FractionForAnObjectCount", distributor(counted("2.5")), "", 3,
+                    "'data' is 2.5, not a whole number"},
+        DamagedCase{"WordForAPosition", level("<position x=\"1\" y=\"abc\" z=\"0\"/>"), "", 2,
+                    "'y' is abc, not a number"},
+        DamagedCase{"NumberFollowedByAWord",
+                    level(Placed + "\n" + property("enabledRadius", "FLOAT", "12abc")), "", 3,
+                    "'data' is 12abc, not a number"},
+        DamagedCase{"NanRadius", level(Placed + "\n" + property("disabledRadius", "FLOAT", "nan")),
+                    "", 3, "'data' is nan, not a number"},
         DamagedCase{"DeeplyNestedLevel", deeplyNested("scene", 100000), "",
                     2, "nested deeper"},
         DamagedCase{"DeeplyNestedContent", "", deeplyNested("scene", 100000), 2, "nested deeper"},
-        DamagedCase{"HugeContentMass", "",
-                    "<scene><nodes>\n<node><entity meshFile=\"bush.mesh\"/>\n<userData><property "
-                    "name=\"mass\" type=\"FLOAT\" data=\"3.4e38\"/></userData></node>\n</nodes></scene>",
-                    3, "'data' is 3.4e38"}),
+        DamagedCase{"HugeContentMass", "", contentMass("3.4e38"), 3, "'data' is 3.4e38"},
+        DamagedCase{"WordForAContentMass", "", contentMass("abc"), 3, "'data' is abc, not a number"},
+        DamagedCase{"NanContentMass", "", contentMass("nan"), 3, "'data' is nan, not a number"},
+        DamagedCase{"InfiniteContentMass", "", contentMass("inf"), 3, "'data' is inf, not a number"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 // A mesh group the content lacks ends the load with the exception every
@@ -186,4 +235,31 @@ TEST(DamagedLevelFiles, NumbersWithinTheRangeAreKept)
     EXPECT_EQ(object->getAttribute<Ogre::Quaternion>(AttrOrientation),
               Ogre::Quaternion(0.002f, 0, 0, 0));
     EXPECT_EQ(object->getAttribute<float>(AttrSpawnEnabledRadius), 0.0f);
+}
+
+// A number left out or left blank is 0, as the files have always had it.
+TEST(DamagedLevelFiles, MissingAndBlankNumbersAreZero)
+{
+    LevelFixture fixture;
+    fixture.addFiles({{"level.xml", level("<position x=\"\" y=\" \"/>" +
+                                          property("enabledRadius", "FLOAT", ""))},
+                      {"content.xml", contentMass("")}});
+    ObjectManager::getSingleton().createObject();
+    LevelLoader().load("level.xml", "content.xml");
+    GameObject* object = ObjectManager::getSingleton().findObject(1);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->getAttribute<Ogre::Vector3>(AttrPosition), Ogre::Vector3::ZERO);
+    EXPECT_EQ(object->getAttribute<float>(AttrSpawnEnabledRadius), 0.0f);
+}
+
+// A distributor may place as many objects as its count allows, each checked
+// against those placed before it.
+TEST(DamagedLevelFiles, ADistributorPlacesACountAtItsBound)
+{
+    LevelFixture fixture;
+    fixture.addFiles({{"level.xml", distributor(counted("1000"))}, {"content.xml", Content}});
+    ObjectManager::getSingleton().createObject();
+    LevelLoader().load("level.xml", "content.xml");
+    EXPECT_EQ(ObjectManager::getSingleton().getObjectIds().size(), 1001u);
+    EXPECT_EQ(fixture.joined("Physics").size(), 1000u);
 }

@@ -111,18 +111,24 @@ TEST(SceneXMLParser, CopySuffixesAreRemovedFromMeshFiles)
         EXPECT_EQ(SceneXMLParser::stripCopySuffix(file), mesh) << file;
 }
 
-TEST(SceneXMLParser, QuaternionsAreReadAsWXYZAndBadNumbersAreZero)
+TEST(SceneXMLParser, QuaternionsAreReadAsWXYZMissingNumbersAreZeroAndWordsAreRefused)
 {
     XmlDocument document = XmlDocument::parse(
-        R"(<r><quaternion x="0" y="1" z="0" w="0"/><position x="1" y="nan" z="inf"/>
+        R"(<r><quaternion x="0" y="1" z="0" w="0"/><position x="1" z=""/>
+           <c r="0.5" g="2" />
+           <position x="1" y="nan" z="0"/>
            <c r="0.5" g="green" b="2"/></r>)",
         "q.xml");
     const XmlElement root = document.root("r");
     const Ogre::Vector3 turned =
         SceneXMLParser::readQuaternion(root.firstChild("quaternion")) * Ogre::Vector3::UNIT_X;
     EXPECT_TRUE(turned.positionEquals(Ogre::Vector3::NEGATIVE_UNIT_X, 1e-5f)) << turned;
-    EXPECT_EQ(SceneXMLParser::readVector3(root.firstChild("position")), Ogre::Vector3(1, 0, 0));
-    EXPECT_EQ(SceneXMLParser::readColour(root.firstChild("c")), Ogre::ColourValue(0.5f, 0, 2, 1));
+    const std::vector<XmlElement> positions = root.children("position");
+    const std::vector<XmlElement> colours = root.children("c");
+    EXPECT_EQ(SceneXMLParser::readVector3(positions[0]), Ogre::Vector3(1, 0, 0));
+    EXPECT_EQ(SceneXMLParser::readColour(colours[0]), Ogre::ColourValue(0.5f, 2, 0, 1));
+    EXPECT_THROW(SceneXMLParser::readVector3(positions[1]), XmlError);
+    EXPECT_THROW(SceneXMLParser::readColour(colours[1]), XmlError);
 }
 
 TEST(SceneXMLParser, ListsAreCutAtEverySemicolon)
