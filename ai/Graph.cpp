@@ -384,13 +384,15 @@ void Graph::save(const std::string& path) const
     }
 }
 
-// The nodes and aliases are read first and the links made last, so that a
-// neighbour stored by a merged-away id resolves through its alias. The stored
-// costs, ids and navigable flags are not used: every stored link becomes one
-// passable record (a loaded graph has no walls), also one that only a single
-// end lists, as happens when that end's partner was merged away. The links are
-// made in ascending key and neighbour id; everything is looked up in arrays or
-// hash tables, so the time grows with the size of the file.
+// Every listed link is made as Graph::addEdge makes a wall from the end that
+// lists it, in ascending key and neighbour id, and the aliases only count
+// after the links: a link that both ends list becomes one passable record and
+// makes both ends navigable; one that a single end lists (also a node listing
+// itself) stays a wall record, and the navigable flags stay as stored; a
+// neighbour id that is no key of the data fails as Graph::getNode does. The
+// stored costs and ids are not used. Keys are looked up in an array and each
+// node's sorted neighbour ids are walked once from either end, so the time
+// grows with the size of the file.
 void Graph::load(const std::string& data)
 {
     using namespace BinaryFields;
@@ -451,60 +453,85 @@ void Graph::load(const std::string& data)
         throw std::runtime_error(std::to_string(data.size() - position) +
                                  " bytes of trailing data");
 
-    // The node of a key: from an array when the keys lie close together.
-    std::vector<GraphNode*> byKey;
-    long low = 0;
-    if (!loaded.nodes_.empty()) {
-        low = loaded.nodes_.begin()->first;
-        const long span = static_cast<long>(loaded.nodes_.rbegin()->first) - low + 1;
-        if (span <= 4 * static_cast<long>(read.size()) + 64) {
-            byKey.assign(static_cast<size_t>(span), nullptr);
-            for (const auto& [key, node] : read)
-                byKey[static_cast<size_t>(key - low)] = node;
-        }
+    // Each node's neighbour ids sorted, without repeats, the lists closed up.
+    size_t kept = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+        const auto first = neighbourIds.begin() + static_cast<long>(firstNeighbour[i]);
+        const auto last = neighbourIds.begin() + static_cast<long>(firstNeighbour[i + 1]);
+        std::sort(first, last);
+        const auto end = std::unique(first, last);
+        const auto to = neighbourIds.begin() + static_cast<long>(kept);
+        firstNeighbour[i] = kept;
+        kept = static_cast<size_t>(std::copy(first, end, to) - neighbourIds.begin());
     }
-    auto nodeOfKey = [&](int key) -> GraphNode* {
-        if (!byKey.empty()) {
-            const long at = static_cast<long>(key) - low;
-            return at >= 0 && at < static_cast<long>(byKey.size()) ? byKey[static_cast<size_t>(at)]
-                                                                   : nullptr;
-        }
-        auto found = loaded.nodes_.find(key);
-        return found == loaded.nodes_.end() ? nullptr : found->second;
-    };
-    auto resolve = [&](int id) -> GraphNode* {
-        if (GraphNode* node = nodeOfKey(id))
-            return node;
-        auto alias = loaded.aliases_.find(id);
-        return alias == loaded.aliases_.end() ? nullptr : nodeOfKey(alias->second);
-    };
+    firstNeighbour[read.size()] = kept;
 
+    // The key order; and the place in `read` of a key, from an array when the
+    // keys lie close together, else by search in the key order.
     std::vector<size_t> order(read.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     if (!ascending)
         std::sort(order.begin(), order.end(),
                   [&read](size_t a, size_t b) { return read[a].first < read[b].first; });
+    std::vector<int32_t> byKey;
+    long low = 0;
+    if (!read.empty()) {
+        low = read[order.front()].first;
+        const long span = static_cast<long>(read[order.back()].first) - low + 1;
+        if (span <= 4 * static_cast<long>(read.size()) + 64) {
+            byKey.assign(static_cast<size_t>(span), -1);
+            for (size_t i = 0; i < read.size(); ++i)
+                byKey[static_cast<size_t>(read[i].first - low)] = static_cast<int32_t>(i);
+        }
+    }
+    auto placeOfKey = [&](int key) -> long {
+        if (!byKey.empty()) {
+            const long at = static_cast<long>(key) - low;
+            return at >= 0 && at < static_cast<long>(byKey.size()) ? byKey[static_cast<size_t>(at)]
+                                                                   : -1L;
+        }
+        const auto found = std::lower_bound(order.begin(), order.end(), key,
+                                            [&read](size_t i, int k) { return read[i].first < k; });
+        return found != order.end() && read[*found].first == key ? static_cast<long>(*found) : -1L;
+    };
+
+    // A link listed by both ends is made from the lower key, which looks for
+    // itself in the higher end's ids; the higher end then passes the entry
+    // found. Each list is asked in ascending key, so a cursor over it finds
+    // the entry.
+    std::vector<uint32_t> cursor(firstNeighbour.begin(), firstNeighbour.end() - 1);
+    std::vector<char> madeFromBelow(neighbourIds.size(), 0);
     loaded.edges_.reserve(neighbourIds.size() / 2 + 1);
     for (size_t i : order) {
         const auto [key, node] = read[i];
-        auto first = neighbourIds.begin() + static_cast<long>(firstNeighbour[i]);
-        auto last = neighbourIds.begin() + static_cast<long>(firstNeighbour[i + 1]);
-        std::sort(first, last);
-        last = std::unique(first, last);
-        for (auto id = first; id != last; ++id) {
-            GraphNode* neighbour = resolve(*id);
-            if (!neighbour)
-                throw std::runtime_error("node " + std::to_string(key) + " links to unknown node " +
-                                         std::to_string(*id));
-            // Within the load a pair is linked exactly when it has its record.
-            const double cost = linkCost(node->position_, neighbour->position_);
-            if (!node->neighbours_.emplace(neighbour, cost).second)
+        for (size_t n = firstNeighbour[i]; n < firstNeighbour[i + 1]; ++n) {
+            if (madeFromBelow[n])
                 continue;
+            const int id = neighbourIds[n];
+            const long j = placeOfKey(id);
+            if (j < 0)
+                throw std::runtime_error("Graph::getNode, invalid index");
+            const size_t other = static_cast<size_t>(j);
+            bool both = false;
+            if (id > key) {
+                const size_t end = firstNeighbour[other + 1];
+                uint32_t& at = cursor[other];
+                while (at < end && neighbourIds[at] < key)
+                    ++at;
+                both = at < end && neighbourIds[at] == key;
+                if (both)
+                    madeFromBelow[at] = 1;
+            }
+            GraphNode* neighbour = read[other].second;
+            const double cost = linkCost(node->position_, neighbour->position_);
+            node->neighbours_.emplace(neighbour, cost);
             neighbour->neighbours_.emplace(node, cost);
-            loaded.edges_.push_back(Edge{cost, node, neighbour, true});
-            node->navigable_ = true;
-            neighbour->navigable_ = true;
+            loaded.edges_.push_back(Edge{cost, node, neighbour, both});
+            if (both) {
+                node->navigable_ = true;
+                neighbour->navigable_ = true;
+            }
         }
     }
 

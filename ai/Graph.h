@@ -87,10 +87,14 @@ public:
 
     // The navigation graph file: little-endian, fixed field widths. save is
     // silent when the file cannot be created. load replaces this graph with
-    // the data; it throws std::runtime_error naming the fault (and leaves this
-    // graph as it was) for data that is truncated, has trailing bytes, a
-    // negative or oversized count, a duplicate key, a number that is not
-    // finite or a neighbour that is no node of the data.
+    // the data, adding each listed link as a wall from the end that lists it:
+    // a link listed by both ends (as save writes them) becomes one passable
+    // record, one listed by a single end stays a wall. It throws
+    // std::runtime_error naming the fault (and leaves this graph as it was)
+    // for data that is truncated, has trailing bytes, a negative or oversized
+    // count, a duplicate key or a number that is not finite, and getNode's
+    // error for a neighbour id that is no key of the data (also one that is
+    // only an alias).
     void save(const std::string& path) const;
     void load(const std::string& data);
 

@@ -1,15 +1,24 @@
 // Figures for navigation: A* against Boost Graph's astar_search on the same
 // graph, path queries with line-of-sight pruning, line-of-sight tests, graph
-// file loading and graph generation.
+// file loading and graph generation; and A* against Boost on the graph the
+// game generates over the shipped level when a game is started (that part
+// needs an X display with a 24-bit screen, e.g. under xvfb-run, and is
+// skipped without one).
+//
+// "--load-once FILE" is the graph load as the game makes it, alone in a
+// process: the bench runs itself so for the figures of a first load.
 #include "ai/AStarSearch.h"
 #include "ai/PathContainer.h"
 #include "ai/PathManager.h"
+#include "game/GameWiring.h"
+#include "tests/game/GameLoopFixture.h"
 #include "tests/platform/TestFiles.h"
 
+#include <OgreLog.h>
 #include <OgreLogManager.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
@@ -18,9 +27,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,16 +153,18 @@ void compareAStar(const char* name, Graph& graph, std::mt19937& random, CycleCou
         index[ids[i]] = i;
         positions.push_back(graph.getNode(ids[i])->position_);
     }
+    // An end merged into another node is searched as that node.
+    auto vertexOf = [&](const GraphNode* end) { return index.at(graph.getNode(end->id_)->id_); };
     BoostGraph boostGraph(ids.size());
     for (const Graph::Edge& edge : graph.edges_)
-        boost::add_edge(index[edge.first->id_], index[edge.second->id_], edge.cost, boostGraph);
+        boost::add_edge(vertexOf(edge.first), vertexOf(edge.second), edge.cost, boostGraph);
 
     std::vector<int> navigable;
     for (int id : ids)
         if (graph.getNode(id)->navigable_)
             navigable.push_back(id);
     std::uniform_int_distribution<size_t> pick(0, navigable.size() - 1);
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, ratios;
     double ourExpansions = 0, theirExpansions = 0;
     int found = 0, countsDiffer = 0, pathsDiffer = 0, lengthsDiffer = 0;
     const int queries = 300;
@@ -160,30 +172,47 @@ void compareAStar(const char* name, Graph& graph, std::mt19937& random, CycleCou
     std::vector<double> distances(ids.size());
     for (int q = 0; q < queries; ++q) {
         const int from = navigable[pick(random)], to = navigable[pick(random)];
-        auto start = Clock::now();
-        const std::vector<int> path = AStarSearch<Vector3EuclidDistanceHeuristic>(graph).search(from, to);
-        ours.push_back(microseconds(start));
+        std::vector<int> path;
+        long ourCount = 0;
+        auto runOurs = [&] {
+            const auto start = Clock::now();
+            path = AStarSearch<Vector3EuclidDistanceHeuristic>(graph).search(from, to);
+            ours.push_back(microseconds(start));
+            ourCount = path.empty() ? 0 : counter.last;
+        };
+        long expanded = 0;
+        const Vertex source = index[to], goal = index[from];
+        auto runBoost = [&] {
+            GoalVisitor visitor;
+            visitor.goal = goal;
+            visitor.expanded = &expanded;
+            EuclidToGoal heuristic;
+            heuristic.positions = &positions;
+            heuristic.goal = goal;
+            const auto start = Clock::now();
+            try {
+                boost::astar_search(boostGraph, source, heuristic,
+                                    boost::visitor(visitor)
+                                        .predecessor_map(&predecessors[0])
+                                        .distance_map(&distances[0]));
+            } catch (const FoundGoal&) {
+            }
+            theirs.push_back(microseconds(start));
+        };
+        // In turn, so that neither search always finds the caches as the
+        // other left them.
+        if (q % 2 == 0) {
+            runOurs();
+            runBoost();
+        } else {
+            runBoost();
+            runOurs();
+        }
+        ratios.push_back(ours.back() / theirs.back());
         if (path.empty())
             continue;
         ++found;
-        ourExpansions += static_cast<double>(counter.last);
-
-        long expanded = 0;
-        GoalVisitor visitor;
-        visitor.goal = index[from];
-        visitor.expanded = &expanded;
-        EuclidToGoal heuristic;
-        heuristic.positions = &positions;
-        heuristic.goal = index[from];
-        start = Clock::now();
-        try {
-            boost::astar_search(boostGraph, index[to], heuristic,
-                                boost::visitor(visitor)
-                                    .predecessor_map(&predecessors[0])
-                                    .distance_map(&distances[0]));
-        } catch (const FoundGoal&) {
-        }
-        theirs.push_back(microseconds(start));
+        ourExpansions += static_cast<double>(ourCount);
         theirExpansions += static_cast<double>(expanded);
 
         // Boost's search also runs from `to`, so its predecessors lead from
@@ -193,7 +222,7 @@ void compareAStar(const char* name, Graph& graph, std::mt19937& random, CycleCou
             v = predecessors[v];
             theirPath.push_back(ids[v]);
         }
-        countsDiffer += expanded != counter.last;
+        countsDiffer += expanded != ourCount;
         double length = 0;
         for (size_t i = 0; i + 1 < path.size(); ++i)
             length += graph.getNode(path[i])->neighbours_.at(graph.getNode(path[i + 1]));
@@ -202,22 +231,24 @@ void compareAStar(const char* name, Graph& graph, std::mt19937& random, CycleCou
             lengthsDiffer += std::abs(length - distances[index[from]]) > 1e-9;
         }
     }
-    const double ourMedian = percentile(ours, 0.5), theirMedian = percentile(theirs, 0.5);
     std::printf("%s: %zu nodes, %zu records, %d of %d queries connected\n", name, ids.size(),
                 graph.edges_.size(), found, queries);
-    std::printf("  A* ours  : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n", ourMedian,
-                percentile(ours, 0.95), ourExpansions / std::max(found, 1));
+    std::printf("  A* ours  : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n",
+                percentile(ours, 0.5), percentile(ours, 0.95), ourExpansions / std::max(found, 1));
     std::printf("  A* Boost : median %8.1f us  p95 %8.1f us  %8.0f expansions/query\n",
-                theirMedian, percentile(theirs, 0.95), theirExpansions / std::max(found, 1));
+                percentile(theirs, 0.5), percentile(theirs, 0.95),
+                theirExpansions / std::max(found, 1));
+    std::printf("  A* ours / Boost, per query (run in turn, each first in every other query): "
+                "median %.2f, quartiles %.2f-%.2f\n",
+                percentile(ratios, 0.5), percentile(ratios, 0.25), percentile(ratios, 0.75));
     // Both searches pop the smallest f first but settle equal f differently
     // (ours by the open heap's own order, Boost's by its four-ary heap with
     // decrease-key), so among paths of equal length they may find different
     // ones and stop after a different number of expansions.
-    std::printf("  A* ours / Boost: %.2f; total expansions ours %.0f, Boost %.0f; queries with "
-                "another expansion count %d, another path of equal length %d, a path of other "
-                "length %d\n",
-                ourMedian / theirMedian, ourExpansions, theirExpansions, countsDiffer,
-                pathsDiffer - lengthsDiffer, lengthsDiffer);
+    std::printf("  A* total expansions ours %.0f, Boost %.0f; queries with another expansion "
+                "count %d, another path of equal length %d, a path of other length %d\n",
+                ourExpansions, theirExpansions, countsDiffer, pathsDiffer - lengthsDiffer,
+                lengthsDiffer);
 }
 
 void pathQueries(Graph& graph, std::mt19937& random)
@@ -292,50 +323,115 @@ long pageFaults()
     return usage.ru_minflt;
 }
 
-// The first load of each size runs on memory fresh from the system, whose
-// first touch (page faults) costs more than the reading on a busy virtual
-// machine; the median is over five more loads on memory the process keeps.
+// The graph file read whole into memory and loaded, as the game reads it at
+// level start.
+void loadFile(Graph& graph, const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string data(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    graph.load(data);
+}
+
+// One load timed in a process that has loaded no graph before: what the game
+// pays at level start. Prints wall and processor milliseconds and the page
+// faults of the load.
+int loadOnce(const std::string& file)
+{
+    const long faults = pageFaults();
+    const double cpuStart = threadMilliseconds();
+    const auto start = Clock::now();
+    Graph graph;
+    loadFile(graph, file);
+    const double ms = microseconds(start) / 1000;
+    std::printf("%.4f %.4f %ld\n", ms, threadMilliseconds() - cpuStart, pageFaults() - faults);
+    return 0;
+}
+
+struct LoadTime
+{
+    double ms = 0, cpu = 0;
+    long faults = 0;
+};
+
+// A first load: this program with "--load-once" in a process of its own.
+LoadTime loadInFreshProcess(const std::string& file)
+{
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const std::string command = "'" + std::string(self, static_cast<size_t>(length)) +
+                                "' --load-once '" + file + "'";
+    LoadTime time;
+    if (FILE* child = popen(command.c_str(), "r")) {
+        if (std::fscanf(child, "%lf %lf %ld", &time.ms, &time.cpu, &time.faults) != 3)
+            time = {};
+        pclose(child);
+    }
+    return time;
+}
+
+// Graph files written by Graph::save, loaded as the game loads them: read
+// from the file, with the allocator the game has. The first load is taken in
+// fresh processes (the game loads its graph once per run), the sizes in turn;
+// the later loads run one after another in this process.
 void loadTimes(std::mt19937& random)
 {
     Wyrmhollow::Testing::TempFolder folder;
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    std::vector<double> medians, cpuMedians;
-    for (int side : {41, 58, 82}) {
+    const int sides[] = {41, 58, 82};
+    std::vector<std::string> files;
+    std::vector<size_t> links;
+    for (int side : sides) {
         Graph graph;
         buildGrid(graph, side, 0, random);
-        const std::string file = (folder / "graph.bin").string();
-        graph.save(file);
-        std::ifstream in(file, std::ios::binary);
-        const std::string data((std::istreambuf_iterator<char>(in)), {});
-        std::vector<double> times, cpuTimes;
-        double first = 0;
-        long firstFaults = 0, laterFaults = 0;
-        for (int r = 0; r < 6; ++r) {
+        files.push_back((folder / ("graph" + std::to_string(side) + ".bin")).string());
+        graph.save(files.back());
+        links.push_back(graph.edges_.size());
+    }
+    const int processes = 7, laterLoads = 5;
+    std::vector<std::vector<LoadTime>> firsts(files.size());
+    for (int run = 0; run < processes; ++run)
+        for (size_t i = 0; i < files.size(); ++i)
+            firsts[i].push_back(loadInFreshProcess(files[i]));
+    auto median = [](const std::vector<LoadTime>& times, double LoadTime::*field) {
+        std::vector<double> values;
+        for (const LoadTime& time : times)
+            values.push_back(time.*field);
+        return percentile(values, 0.5);
+    };
+    std::vector<double> firstMedians, laterMedians;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::vector<LoadTime> later;
+        for (int r = 0; r < laterLoads; ++r) {
             Graph loaded;
+            LoadTime time;
             const long faults = pageFaults();
             const double cpuStart = threadMilliseconds();
             const auto start = Clock::now();
-            loaded.load(data);
-            const double ms = microseconds(start) / 1000;
-            const double cpu = threadMilliseconds() - cpuStart;
-            (r == 0 ? firstFaults : laterFaults) += pageFaults() - faults;
-            if (r == 0)
-                first = ms;
-            else {
-                times.push_back(ms);
-                cpuTimes.push_back(cpu);
-            }
+            loadFile(loaded, files[i]);
+            time.ms = microseconds(start) / 1000;
+            time.cpu = threadMilliseconds() - cpuStart;
+            time.faults = pageFaults() - faults;
+            later.push_back(time);
         }
-        medians.push_back(percentile(times, 0.5));
-        cpuMedians.push_back(percentile(cpuTimes, 0.5));
-        std::printf("  load: %6zu links  %8.2f ms, processor %8.2f ms (medians of 5, %ld page "
-                    "faults)  first load %8.2f ms (%ld page faults)\n",
-                    graph.edges_.size(), medians.back(), cpuMedians.back(), laterFaults, first,
-                    firstFaults);
+        std::vector<double> firstFaults, laterFaults;
+        for (const LoadTime& time : firsts[i])
+            firstFaults.push_back(static_cast<double>(time.faults));
+        for (const LoadTime& time : later)
+            laterFaults.push_back(static_cast<double>(time.faults));
+        firstMedians.push_back(median(firsts[i], &LoadTime::ms));
+        laterMedians.push_back(median(later, &LoadTime::ms));
+        std::printf("  load from the file: %6zu links  first load %8.2f ms, processor %8.2f ms "
+                    "(%.0f page faults; medians of %d processes)  later loads %8.2f ms, processor "
+                    "%8.2f ms (%.0f page faults; medians of %d)\n",
+                    links[i], firstMedians.back(), median(firsts[i], &LoadTime::cpu),
+                    percentile(firstFaults, 0.5), processes, laterMedians.back(),
+                    median(later, &LoadTime::cpu), percentile(laterFaults, 0.5), laterLoads);
     }
-    std::printf("  load: largest / middle graph %.2f, in processor time %.2f\n",
-                medians[2] / medians[1], cpuMedians[2] / cpuMedians[1]);
+    std::printf("  load: largest / middle graph, first load %.2f, later loads %.2f\n",
+                firstMedians[2] / firstMedians[1], laterMedians[2] / laterMedians[1]);
 }
 
 void generationTimes()
@@ -383,10 +479,31 @@ public:
     }
 };
 
+// A* against Boost on the graph the game generates over the shipped level:
+// a game started from the menu as a player starts it, with its own logs.
+void compareOnShippedLevel(std::mt19937& random)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || !Testing::WindowedOgre::displayTakesConnections(10)) {
+        std::printf("shipped level: skipped, no X display (run the bench under xvfb-run)\n");
+        return;
+    }
+    Testing::GameLoopFixture game;
+    game.playUntilRunning();
+    CycleCounter counter;
+    Ogre::Log* gameLog = Ogre::LogManager::getSingleton().getLog("Wyrmhollow.log");
+    gameLog->addListener(&counter);
+    Graph graph = PathManager::getSingleton().getGraph();
+    compareAStar("shipped level, generated graph", graph, random, counter);
+    gameLog->removeListener(&counter);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--load-once") == 0)
+        return loadOnce(argv[2]);
     auto* logs = new Ogre::LogManager();
     logs->createLog("Ogre.log", true, false, true);
     Ogre::Log* gameLog = logs->createLog("Wyrmhollow.log", false, false, true);
@@ -411,5 +528,8 @@ int main()
     gameLog->removeListener(&counter);
     PathManager::destroySingleton();
     delete logs;
+
+    installGameWiring();
+    compareOnShippedLevel(random);
     return 0;
 }

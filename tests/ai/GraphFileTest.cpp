@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::TempFolder;
+using Wyrmhollow::Testing::addNodeAt;
 using Wyrmhollow::Testing::fillGraph;
 
 namespace {
@@ -42,15 +47,78 @@ std::string loadError(const std::string& data)
     return "";
 }
 
-// A graph with walls, passable links, an alias and way points.
+// A graph with walls, passable links, way points and an alias (node 4, which
+// has no links of its own, lies on node 0).
+void fillSample(Graph& graph)
+{
+    fillGraph(graph, {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}},
+              {{0, 1, true}, {1, 2, false}, {2, 3, true}, {3, 0, true}});
+    graph.getNode(2)->wayPoint_ = Ogre::Vector3(4, 1, 2.5f);
+    graph.mergeCoincidentNodes();
+}
+
 std::string sampleFile()
 {
     Graph graph;
-    fillGraph(graph, {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}},
-              {{0, 1, true}, {1, 2, false}, {2, 3, true}, {4, 3, true}});
-    graph.getNode(2)->wayPoint_ = Ogre::Vector3(4, 1, 2.5f);
-    graph.mergeCoincidentNodes();
+    fillSample(graph);
     return saved(graph);
+}
+
+// A node entry of a graph file written by hand: the node lies at (2 * key, 0, 0).
+struct Entry
+{
+    int key;
+    bool navigable;
+    std::vector<int> neighbours;
+};
+
+std::string fileOf(const std::vector<Entry>& entries, const std::map<int, int>& aliases = {})
+{
+    using namespace BinaryFields;
+    std::ostringstream out;
+    writeInt32(out, static_cast<int32_t>(entries.size()));
+    for (const Entry& entry : entries) {
+        writeInt32(out, entry.key);
+        for (int field = 0; field < 6; ++field) // position, then way point
+            writeFloat32(out, field % 3 == 0 ? 2.0f * static_cast<float>(entry.key) : 0.0f);
+        writeInt32(out, entry.key);
+        writeUInt8(out, entry.navigable ? 1 : 0);
+        writeInt32(out, static_cast<int32_t>(entry.neighbours.size()));
+        for (int id : entry.neighbours) {
+            writeInt32(out, id);
+            writeFloat64(out, 1.0);
+        }
+    }
+    writeInt32(out, static_cast<int32_t>(aliases.size()));
+    for (const auto& [alias, target] : aliases) {
+        writeInt32(out, alias);
+        writeInt32(out, target);
+    }
+    return out.str();
+}
+
+// A loaded graph in one line: its records in order ("first-second kind cost",
+// by id), its navigable nodes and every node's neighbours ("node>neighbour").
+std::string summary(const Graph& graph)
+{
+    std::ostringstream out;
+    out << "records:";
+    for (const Graph::Edge& edge : graph.edges_)
+        out << " " << edge.first->id_ << "-" << edge.second->id_
+            << (edge.passable ? " passable " : " wall ") << edge.cost << ";";
+    out << " navigable:";
+    for (const auto& [id, node] : graph.nodes_)
+        if (node->navigable_)
+            out << " " << id;
+    std::vector<std::string> links;
+    for (const auto& [id, node] : graph.nodes_)
+        for (const auto& entry : node->neighbours_)
+            links.push_back(std::to_string(id) + ">" + std::to_string(entry.first->id_));
+    std::sort(links.begin(), links.end());
+    out << "; links:";
+    for (const std::string& link : links)
+        out << " " << link;
+    return out.str();
 }
 
 TEST(GraphFileTest, TwoNodesWithOneLinkAre106LittleEndianBytes)
@@ -88,10 +156,7 @@ TEST(GraphFileTest, EmptyGraphIsEightBytes)
 TEST(GraphFileTest, RoundTripKeepsPositionsWayPointsKeysAndAliasesOfAMergedGraph)
 {
     Graph original;
-    fillGraph(original, {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}},
-              {{0, 1, true}, {1, 2, false}, {2, 3, true}, {4, 3, true}});
-    original.getNode(2)->wayPoint_ = Ogre::Vector3(4, 1, 2.5f);
-    original.mergeCoincidentNodes();
+    fillSample(original);
 
     Graph loaded;
     loaded.load(saved(original));
@@ -102,11 +167,129 @@ TEST(GraphFileTest, RoundTripKeepsPositionsWayPointsKeysAndAliasesOfAMergedGraph
         EXPECT_EQ(loaded.getNode(id)->wayPoint_, original.getNode(id)->wayPoint_);
         EXPECT_EQ(loaded.getNode(id)->id_, id);
     }
-    // The link stored by the merged node 4 reaches node 0 through its alias.
+    EXPECT_EQ(loaded.getNode(4), loaded.getNode(0));
     EXPECT_TRUE(loaded.hasEdge(0, 3));
     EXPECT_TRUE(loaded.hasEdge(1, 2));
+    EXPECT_EQ(loaded.edges_.size(), 4u);
     for (const Graph::Edge& edge : loaded.edges_)
         EXPECT_TRUE(edge.passable);
+}
+
+// Each listed link is added as a wall from the end that lists it, in
+// ascending node and neighbour id: a link listed from both ends becomes one
+// passable record with both ends navigable, one listed from one end only
+// stays a wall and leaves the stored navigable flags as they are.
+TEST(GraphFileTest, LinksLoadAsAddedFromEachEndThatListsThem)
+{
+    Graph savedGraph;
+    fillGraph(savedGraph, {{0, 0}, {2, 0}, {4, 0}}, {{0, 1, false}, {2, 1, true}});
+    const std::vector<Entry> mixed{{0, false, {2, 1}}, {1, false, {0, 0}}, {2, false, {1}}};
+
+    const struct
+    {
+        const char* name;
+        std::string data;
+        const char* loaded;
+    } cases[] = {
+        {"saved by the graph", saved(savedGraph),
+         "records: 0-1 passable 2; 1-2 passable 2; navigable: 0 1 2; links: 0>1 1>0 1>2 2>1"},
+        {"listed from both ends", fileOf({{0, false, {1}}, {1, false, {0}}}),
+         "records: 0-1 passable 2; navigable: 0 1; links: 0>1 1>0"},
+        {"listed by the lower id only", fileOf({{0, true, {1}}, {1, false, {}}}),
+         "records: 0-1 wall 2; navigable: 0; links: 0>1 1>0"},
+        {"listed by the higher id only", fileOf({{0, false, {}}, {1, true, {0}}}),
+         "records: 1-0 wall 2; navigable: 1; links: 0>1 1>0"},
+        {"node linked to itself", fileOf({{0, false, {0}}, {1, true, {}}}),
+         "records: 0-0 wall 0; navigable: 1; links: 0>0"},
+        {"both kinds, one neighbour listed twice", fileOf(mixed),
+         "records: 0-1 passable 2; 0-2 wall 4; 2-1 wall 2; navigable: 0 1; "
+         "links: 0>1 0>2 1>0 1>2 2>0 2>1"},
+        {"the same with the nodes in descending order",
+         fileOf(std::vector<Entry>(mixed.rbegin(), mixed.rend())),
+         "records: 0-1 passable 2; 0-2 wall 4; 2-1 wall 2; navigable: 0 1; "
+         "links: 0>1 0>2 1>0 1>2 2>0 2>1"},
+    };
+    for (const auto& c : cases) {
+        Graph graph;
+        ASSERT_NO_THROW(graph.load(c.data)) << c.name;
+        EXPECT_EQ(summary(graph), c.loaded) << c.name;
+    }
+}
+
+// The same against the graph made by hand from random files: nodes as
+// stored, then Graph::addEdge(key, neighbour, wall) for every listed link in
+// ascending key and neighbour id.
+TEST(GraphFileTest, RandomFilesLoadAsTheirLinksAddedOneByOne)
+{
+    std::mt19937 random(36);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<int> keys(12);
+        for (int k = 0; k < 12; ++k)
+            keys[static_cast<size_t>(k)] = k;
+        std::shuffle(keys.begin(), keys.end(), random);
+        keys.resize(1 + random() % 8);
+        std::vector<Entry> entries;
+        for (int key : keys) {
+            Entry entry{key, random() % 2 == 0, {}};
+            for (int other : keys) {
+                // Two in seven are listed, a few of them twice.
+                const unsigned times = random() % 7 < 2 ? 1 + random() % 2 : 0;
+                entry.neighbours.insert(entry.neighbours.end(), times, other);
+            }
+            std::shuffle(entry.neighbours.begin(), entry.neighbours.end(), random);
+            entries.push_back(entry);
+        }
+
+        Graph expected;
+        for (const Entry& entry : entries) {
+            const float x = 2.0f * static_cast<float>(entry.key);
+            addNodeAt(expected, entry.key, Ogre::Vector3(x, 0, 0));
+            expected.getNode(entry.key)->navigable_ = entry.navigable;
+        }
+        std::map<int, std::vector<int>> listed;
+        for (const Entry& entry : entries) {
+            listed[entry.key] = entry.neighbours;
+            std::sort(listed[entry.key].begin(), listed[entry.key].end());
+        }
+        for (const auto& [key, neighbours] : listed)
+            for (size_t n = 0; n < neighbours.size(); ++n)
+                if (n == 0 || neighbours[n] != neighbours[n - 1])
+                    expected.addEdge(key, neighbours[n], false);
+
+        Graph loaded;
+        loaded.load(fileOf(entries));
+        ASSERT_EQ(summary(loaded), summary(expected)) << "round " << round;
+    }
+}
+
+// The links are made before the aliases are read, so a neighbour id that is
+// no node of the file fails as looking up an unknown id does.
+TEST(GraphFileTest, NeighbourThatIsNoNodeOfTheFileFailsAsAnUnknownId)
+{
+    Graph merged;
+    fillGraph(merged, {{0, 0}, {4, 0}, {0, 0}}, {{0, 1, true}, {2, 1, true}});
+    merged.mergeCoincidentNodes(); // node 1 lists node 2, now an alias of 0
+
+    const struct
+    {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"node not in the file", fileOf({{0, false, {9}}, {1, false, {}}})},
+        {"node only an alias", fileOf({{0, false, {1, 4}}, {1, false, {0}}}, {{4, 1}})},
+        {"link stored by a node merged away", saved(merged)},
+    };
+    for (const auto& c : cases) {
+        Graph graph;
+        fillGraph(graph, {{0, 0}}, {});
+        try {
+            graph.load(c.data);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Graph::getNode, invalid index") << c.name;
+        }
+        EXPECT_EQ(graph.getNodeIds(), std::vector<int>{0}) << c.name;
+    }
 }
 
 TEST(GraphFileTest, KeyWinsOverTheWrittenId)
@@ -158,7 +341,7 @@ TEST(GraphFileTest, DamagedFilesAreRefusedWithTheirFault)
         {"trailing bytes", good + "xy", "trailing data"},
         {"position not finite", notFinite, "not finite"},
         {"duplicate key", duplicate, "duplicate node key 0"},
-        {"neighbour missing", withInt(good, 4 + 37, 99), "links to unknown node 99"},
+        {"neighbour missing", withInt(good, 4 + 37, 99), "Graph::getNode, invalid index"},
     };
     for (const auto& c : cases)
         EXPECT_NE(loadError(c.data).find(c.fault), std::string::npos)
