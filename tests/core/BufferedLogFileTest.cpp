@@ -153,20 +153,24 @@ const Death Deaths[] = {
     {"Killed", [] { ::kill(::getpid(), SIGTERM); }, SIGTERM, false},
 };
 
-// Child exit codes that say what went wrong.
-enum ChildEnd { Survived = 90 };
+// The exit code of a child that outlived what should have killed it.
+const int Survived = 90;
 
-// Runs `work` in a child process with its standard error silenced; returns
-// its wait status.
+// Runs `work` in a child process, with its standard error silenced, on a
+// log that writes to the file through a BufferedLogFile; returns the
+// child's wait status.
 template <class Work>
-int inChild(Work work)
+int logInChild(const std::filesystem::path& file, Work work)
 {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 2);
-        work();
+        Ogre::LogManager manager;
+        Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
+        BufferedLogFile buffered(log, file.string());
+        work(log, buffered);
         std::_Exit(Survived);
     }
     int status = 0;
@@ -188,10 +192,7 @@ TEST_P(BufferedLogFileDeath, TheKeptLinesReachTheFileAndTheProcessDiesAsItWould)
     const Death& death = GetParam();
     const TempFolder folder("wh-log");
     const auto file = folder / "Wyrmhollow.log";
-    const int status = inChild([&] {
-        Ogre::LogManager manager;
-        Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
-        BufferedLogFile buffered(log, file.string());
+    const int status = logInChild(file, [&](Ogre::Log* log, BufferedLogFile& buffered) {
         log->logMessage("flushed");
         buffered.flush();
         for (int i = 0; i < 300; ++i)
@@ -228,10 +229,7 @@ TEST(BufferedLogFile, AnAbortAmidLinesOfOtherThreadsLeavesWholeLinesInTheirOrder
         SCOPED_TRACE("round " + std::to_string(round));
         const TempFolder folder("wh-log");
         const auto file = folder / "Wyrmhollow.log";
-        const int status = inChild([&] {
-            Ogre::LogManager manager;
-            Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
-            BufferedLogFile buffered(log, file.string());
+        const int status = logInChild(file, [](Ogre::Log* log, BufferedLogFile&) {
             std::atomic<int> lines{0};
             for (int t = 0; t < 3; ++t)
                 std::thread([log, t, &lines] {
