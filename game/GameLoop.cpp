@@ -311,22 +311,20 @@ void GameLoop::frameWorkFailed(const std::string& failure)
     const std::uint64_t now = clock_();
     const bool playing = currentState_ == GAMESTATE_RUNNING || isEndScreen(currentState_);
     const bool goesOn = failingFrames_ > 0 && (failure == lastFailure_ || (playing && failingInPlay_));
-    if (goesOn) {
-        ++failingFrames_;
-    } else {
-        endFailingRun();
-        writeProgramLog("ERROR: Exception in frame: " + failure);
-        failingFrames_ = 1;
-        failingSinceMs_ = now;
-    }
-    if (failure != lastFailure_) {
-        failureChanges_ += goesOn;
-        lastFailure_ = failure;
-    }
     failingInPlay_ = playing;
     if (!goesOn) {
+        endFailingRun();
+        writeProgramLog("ERROR: Exception in frame: " + failure);
+        lastFailure_ = failure;
+        failingFrames_ = 1;
+        failingSinceMs_ = now;
         returnToMenuWhileBuilding();
         return;
+    }
+    ++failingFrames_;
+    if (failure != lastFailure_) {
+        ++failureChanges_;
+        lastFailure_ = failure;
     }
     if (!playing) {
         // The second counts frames of play only.

@@ -258,4 +258,19 @@ TEST_F(FailingFrames, ARunThatEndsIsLoggedByItsFirstFailureAndItsLength)
     EXPECT_EQ(linesWith("ERROR"), errorsBefore + 2) << game_.errorLines();
 }
 
+// A game closed amid failing frames still tells how many failed.
+TEST_F(FailingFrames, AGameClosedWhileItsFramesFailLogsHowManyFailed)
+{
+    game_.playUntilRunning();
+    FailingUpdates failing([](int frame) -> std::string { return "failure " + std::to_string(frame); });
+    ComponentManager::getSingleton().setUpdateObserver(&failing);
+    for (int i = 0; i < 5; ++i)
+        playFor(16);
+    EXPECT_TRUE(loop_.windowClosing(game_.ogre().window()));
+    EXPECT_FALSE(game_.frame());
+    GameLoop::destroySingleton();
+    EXPECT_EQ(linesWith("ERROR: The frame's work failed in 6 frames in a row; its failure changed 5 times"), 1u)
+        << game_.errorLines();
+}
+
 } // namespace
