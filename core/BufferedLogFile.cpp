@@ -55,6 +55,15 @@ void writeRange(int file, const char* bytes, std::size_t from, std::size_t to,
     }
 }
 
+// Makes this thread the one that writes kept lines out. Only a crash
+// handler on another thread can hold that turn, for a moment.
+void becomeWriter(std::atomic<long>& writer)
+{
+    const long self = currentThreadId();
+    for (long none = 0; !writer.compare_exchange_weak(none, self); none = 0)
+        std::this_thread::yield();
+}
+
 bool isFault(int signal)
 {
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
@@ -95,10 +104,7 @@ void BufferedLogFile::flush()
 
 void BufferedLogFile::writeKept()
 {
-    const long self = currentThreadId();
-    // Only a crash handler on another thread can hold it, for a moment.
-    for (long none = 0; !writer_.compare_exchange_weak(none, self); none = 0)
-        std::this_thread::yield();
+    becomeWriter(writer_);
     if (file_ >= 0)
         writeRange(file_, kept_.get(), writtenSize_.load(), keptSize_.load(), writtenSize_);
     // Emptied even when the file took nothing: lines are not kept for ever.
@@ -109,9 +115,7 @@ void BufferedLogFile::writeKept()
 
 void BufferedLogFile::writeStraight(const std::string& line)
 {
-    const long self = currentThreadId();
-    for (long none = 0; !writer_.compare_exchange_weak(none, self); none = 0)
-        std::this_thread::yield();
+    becomeWriter(writer_);
     std::atomic<std::size_t> done{0};
     if (file_ >= 0)
         writeRange(file_, line.data(), 0, line.size(), done);
@@ -153,7 +157,7 @@ void BufferedLogFile::messageLogged(const std::string& message, Ogre::LogMessage
         writeKept();
 }
 
-void BufferedLogFile::writeKeptOnCrash()
+void BufferedLogFile::writeKeptOnCrash(bool processEnds)
 {
     const long self = currentThreadId();
     // Another thread that is writing the kept lines out finishes first; if
@@ -170,29 +174,34 @@ void BufferedLogFile::writeKeptOnCrash()
     }
     if (file_ >= 0)
         writeRange(file_, kept_.get(), writtenSize_.load(), keptSize_.load(), writtenSize_);
-    if (taken)
+    // The turn stays taken while the process ends: a write that another
+    // thread began now would be cut off in the middle of a line.
+    if (taken && !processEnds)
         writer_.store(0);
 }
 
-void BufferedLogFile::writeEveryFileOnCrash()
+void BufferedLogFile::writeEveryFileOnCrash(bool processEnds)
 {
     for (std::atomic<BufferedLogFile*>& slot : openFiles) {
         if (BufferedLogFile* file = slot.load())
-            file->writeKeptOnCrash();
+            file->writeKeptOnCrash(processEnds);
     }
 }
 
 void BufferedLogFile::onFatalSignal(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
-    writeEveryFileOnCrash();
+    // Every signal handled here ends the process by default; a handler
+    // installed before this one (a sanitizer's) may not.
+    const struct sigaction& previous = previousActions[signal];
+    writeEveryFileOnCrash(!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_DFL);
     // Then the signal is handled as it would have been without this
     // handler: the default action (the exit status and the core stay as
     // they were) or the sanitizers' report. A fault comes again by itself
     // when the faulting instruction runs again after the return; a signal
     // that was sent (kill, raise, abort) is sent again, and waits, blocked,
     // until the return.
-    ::sigaction(signal, &previousActions[signal], nullptr);
+    ::sigaction(signal, &previous, nullptr);
     if (!isFault(signal) || !info || info->si_code <= 0)
         ::raise(signal);
     errno = savedErrno;
@@ -200,7 +209,8 @@ void BufferedLogFile::onFatalSignal(int signal, siginfo_t* info, void*)
 
 void BufferedLogFile::onTerminate()
 {
-    writeEveryFileOnCrash();
+    // A terminate handler ends the process.
+    writeEveryFileOnCrash(true);
     if (previousTerminate)
         previousTerminate();
     std::abort();

@@ -24,9 +24,10 @@ namespace Wyrmhollow {
 // kill) writes the lines kept so far to the file first: the first file made
 // installs handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM,
 // SIGINT, SIGHUP and SIGQUIT (those not ignored) and for std::terminate,
-// which write the whole lines kept by every file that still exists and then
-// hand the signal on to what handled it before (the default action, or the
-// sanitizers' report), so the process ends as it would have.
+// which write the whole lines kept by every file that still exists (up to
+// eight at a time) and then hand the signal on to what handled it before
+// (the default action, or the sanitizers' report), so the process ends as
+// it would have.
 class BufferedLogFile : public Ogre::LogListener
 {
 public:
@@ -45,15 +46,16 @@ public:
     static const std::size_t KeptBytes = 256 * 1024;
 
 private:
-    // Called with mutex_ held.
-    void keep(const char* bytes, std::size_t size);
+    // Called with mutex_ held: write the kept lines out and empty the
+    // memory; write a line too long to be kept.
     void writeKept();
-    void writeStraight(const std::string& message);
+    void writeStraight(const std::string& line);
 
-    // The signal-safe half: no allocation, no lock, write(2) only.
-    void writeKeptOnCrash();
-    static void writeEveryFileOnCrash();
     static void installCrashHandlers();
+    // The signal-safe half: no allocation, no lock, write(2) only.
+    // processEnds: no other thread may write to the file after this.
+    void writeKeptOnCrash(bool processEnds);
+    static void writeEveryFileOnCrash(bool processEnds);
     static void onFatalSignal(int signal, siginfo_t* info, void* context);
     [[noreturn]] static void onTerminate();
 

@@ -79,6 +79,24 @@ TEST(BufferedLogFile, LinesWaitForTheFlushButErrorsAndTheEndWriteAtOnce)
     EXPECT_EQ(messages(file).size(), 5u);
 }
 
+// A line longer than the memory for kept lines goes to the file at once,
+// after the lines kept before it.
+TEST(BufferedLogFile, ALineLongerThanTheKeptMemoryIsWrittenWholeInItsPlace)
+{
+    const TempFolder folder("wh-log");
+    const auto file = folder / "Wyrmhollow.log";
+    Ogre::LogManager manager;
+    Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
+    auto buffered = std::make_unique<BufferedLogFile>(log, file.string());
+    const std::string longLine(BufferedLogFile::KeptBytes + 10, 'x');
+    log->logMessage("before");
+    log->logMessage(longLine);
+    EXPECT_EQ(messages(file), (Lines{"before", longLine}));
+    log->logMessage("after");
+    buffered.reset();
+    EXPECT_EQ(messages(file), (Lines{"before", longLine, "after"}));
+}
+
 // Ogre's worker threads and the high-score worker log too, while the main
 // thread flushes at the end of its frame: every line arrives whole, once,
 // and each thread's lines keep their order.
