@@ -56,7 +56,8 @@ void writeRange(int file, const char* bytes, std::size_t from, std::size_t to,
 }
 
 // Makes this thread the one that writes kept lines out. Only a crash
-// handler on another thread can hold that turn, for a moment.
+// handler on another thread can hold that turn: for a moment, or until the
+// process has ended.
 void becomeWriter(std::atomic<long>& writer)
 {
     const long self = currentThreadId();
