@@ -508,11 +508,16 @@ protected:
 
     void SetUp() override
     {
-        display_ = startPrivateDisplay(ScreenSize, std::chrono::seconds(120));
-        ASSERT_GT(display_, 0) << "Xvfb did not start";
-        ASSERT_TRUE(WindowedOgre::displayTakesConnections(30));
-        watcher_ = XOpenDisplay(nullptr);
-        ASSERT_NE(watcher_, nullptr);
+        // A display that reported itself ready and then refused a
+        // connection was seen on a loaded machine: such a display is
+        // replaced.
+        for (int attempt = 0; attempt < 3 && !watcher_; ++attempt) {
+            stopDisplay();
+            display_ = startPrivateDisplay(ScreenSize, std::chrono::seconds(120));
+            if (display_ > 0 && WindowedOgre::displayTakesConnections(30))
+                watcher_ = XOpenDisplay(nullptr);
+        }
+        ASSERT_NE(watcher_, nullptr) << "no display took connections";
         XSelectInput(watcher_, DefaultRootWindow(watcher_), SubstructureNotifyMask);
         XSync(watcher_, False);
         folder_.copyArchive("Core.dll");
@@ -522,10 +527,16 @@ protected:
     {
         if (watcher_)
             XCloseDisplay(watcher_);
+        stopDisplay();
+    }
+
+    void stopDisplay()
+    {
         if (display_ > 0) {
             kill(display_, SIGTERM);
             waitpid(display_, nullptr, 0);
         }
+        display_ = -1;
     }
 
     // A first start with the size in the settings, which the game ends by
