@@ -45,6 +45,21 @@ std::vector<std::string> messages(const std::filesystem::path& file)
 
 using Lines = std::vector<std::string>;
 
+// A log written to the file through a BufferedLogFile, as the game makes the
+// program log.
+struct BufferedLog
+{
+    explicit BufferedLog(std::filesystem::path logFile)
+        : file(std::move(logFile)), buffered(std::make_unique<BufferedLogFile>(log, file.string()))
+    {
+    }
+
+    std::filesystem::path file;
+    Ogre::LogManager manager;
+    Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
+    std::unique_ptr<BufferedLogFile> buffered;
+};
+
 } // namespace
 
 // The program log was written and flushed line by line, the largest cost of
@@ -53,30 +68,27 @@ using Lines = std::vector<std::string>;
 TEST(BufferedLogFile, LinesWaitForTheFlushButErrorsAndTheEndWriteAtOnce)
 {
     const TempFolder folder("wh-log");
-    const auto file = folder / "Wyrmhollow.log";
-    Ogre::LogManager manager;
-    Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
-    auto buffered = std::make_unique<BufferedLogFile>(log, file.string());
+    BufferedLog program(folder / "Wyrmhollow.log");
 
-    log->logMessage("first");
-    log->logMessage("second");
-    EXPECT_EQ(messages(file), Lines{});
-    buffered->flush();
-    EXPECT_EQ(messages(file), (Lines{"first", "second"}));
+    program.log->logMessage("first");
+    program.log->logMessage("second");
+    EXPECT_EQ(messages(program.file), Lines{});
+    program.buffered->flush();
+    EXPECT_EQ(messages(program.file), (Lines{"first", "second"}));
 
-    log->logMessage("third");
-    log->logMessage("LUA: ERROR: Script run-time error in Hook, reason: boom");
-    EXPECT_EQ(messages(file), (Lines{"first", "second", "third",
-                                     "LUA: ERROR: Script run-time error in Hook, reason: boom"}));
+    program.log->logMessage("third");
+    program.log->logMessage("LUA: ERROR: Script run-time error in Hook, reason: boom");
+    EXPECT_EQ(messages(program.file), (Lines{"first", "second", "third",
+                                             "LUA: ERROR: Script run-time error in Hook, reason: boom"}));
 
-    log->logMessage("trivial", Ogre::LML_TRIVIAL); // below the log's level: never written
-    log->logMessage("last");
-    EXPECT_EQ(messages(file).size(), 4u);
-    buffered.reset();
-    EXPECT_EQ(messages(file).back(), "last");
-    EXPECT_EQ(messages(file).size(), 5u);
-    log->logMessage("after"); // no longer listened to
-    EXPECT_EQ(messages(file).size(), 5u);
+    program.log->logMessage("trivial", Ogre::LML_TRIVIAL); // below the log's level: never written
+    program.log->logMessage("last");
+    EXPECT_EQ(messages(program.file).size(), 4u);
+    program.buffered.reset();
+    EXPECT_EQ(messages(program.file).back(), "last");
+    EXPECT_EQ(messages(program.file).size(), 5u);
+    program.log->logMessage("after"); // no longer listened to
+    EXPECT_EQ(messages(program.file).size(), 5u);
 }
 
 // A line longer than the memory for kept lines goes to the file at once,
@@ -84,17 +96,14 @@ TEST(BufferedLogFile, LinesWaitForTheFlushButErrorsAndTheEndWriteAtOnce)
 TEST(BufferedLogFile, ALineLongerThanTheKeptMemoryIsWrittenWholeInItsPlace)
 {
     const TempFolder folder("wh-log");
-    const auto file = folder / "Wyrmhollow.log";
-    Ogre::LogManager manager;
-    Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
-    auto buffered = std::make_unique<BufferedLogFile>(log, file.string());
+    BufferedLog program(folder / "Wyrmhollow.log");
     const std::string longLine(BufferedLogFile::KeptBytes + 10, 'x');
-    log->logMessage("before");
-    log->logMessage(longLine);
-    EXPECT_EQ(messages(file), (Lines{"before", longLine}));
-    log->logMessage("after");
-    buffered.reset();
-    EXPECT_EQ(messages(file), (Lines{"before", longLine, "after"}));
+    program.log->logMessage("before");
+    program.log->logMessage(longLine);
+    EXPECT_EQ(messages(program.file), (Lines{"before", longLine}));
+    program.log->logMessage("after");
+    program.buffered.reset();
+    EXPECT_EQ(messages(program.file), (Lines{"before", longLine, "after"}));
 }
 
 // Ogre's worker threads and the high-score worker log too, while the main
@@ -103,26 +112,23 @@ TEST(BufferedLogFile, ALineLongerThanTheKeptMemoryIsWrittenWholeInItsPlace)
 TEST(BufferedLogFile, LinesFromSeveralThreadsArriveWholeAndInTheirOrder)
 {
     const TempFolder folder("wh-log");
-    const auto file = folder / "Wyrmhollow.log";
-    Ogre::LogManager manager;
-    Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
-    auto buffered = std::make_unique<BufferedLogFile>(log, file.string());
+    BufferedLog program(folder / "Wyrmhollow.log");
 
     const int threads = 3, linesEach = 4000;
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t)
-        writers.emplace_back([log, t] {
+        writers.emplace_back([log = program.log, t] {
             for (int i = 0; i < linesEach; ++i)
                 log->logMessage("thread " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (int flushes = 0; flushes < 2000; ++flushes)
-        buffered->flush();
+        program.buffered->flush();
     for (std::thread& writer : writers)
         writer.join();
-    buffered.reset();
+    program.buffered.reset();
 
     std::vector<int> next(threads, 0);
-    const Lines lines = messages(file);
+    const Lines lines = messages(program.file);
     EXPECT_EQ(lines.size(), std::size_t(threads * linesEach));
     for (const std::string& line : lines) {
         int t = -1, i = -1;
@@ -185,10 +191,8 @@ int logInChild(const std::filesystem::path& file, Work work)
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 2);
-        Ogre::LogManager manager;
-        Ogre::Log* log = manager.createLog("Wyrmhollow.log", true, false, true);
-        BufferedLogFile buffered(log, file.string());
-        work(log, buffered);
+        BufferedLog program(file);
+        work(program.log, *program.buffered);
         std::_Exit(Survived);
     }
     int status = 0;
