@@ -129,6 +129,12 @@ GameLoop::GameLoop()
 GameLoop::~GameLoop()
 {
     root_->removeFrameListener(this);
+    // A game that closes while its frames fail still tells how long they did.
+    try {
+        endFailingRun();
+    } catch (const std::exception&) {
+        // The program log is gone already.
+    }
     // Everything of the last game goes before Ogre does; the GUI, the message
     // log and the settings live on with the process.
     destroyPreviousGame();
@@ -297,32 +303,49 @@ void GameLoop::flushProgramLog()
 
 void GameLoop::frameWorkSucceeded()
 {
-    failingSinceMs_.reset();
+    endFailingRun();
 }
 
 void GameLoop::frameWorkFailed(const std::string& failure)
 {
     const std::uint64_t now = clock_();
-    const bool repeated = failingSinceMs_ && failure == lastFailure_;
-    if (!repeated) {
-        // Logged once for as long as it comes back in every frame.
+    const bool playing = currentState_ == GAMESTATE_RUNNING || isEndScreen(currentState_);
+    const bool goesOn = failingFrames_ > 0 && (failure == lastFailure_ || (playing && failingInPlay_));
+    failingInPlay_ = playing;
+    if (!goesOn) {
+        endFailingRun();
         writeProgramLog("ERROR: Exception in frame: " + failure);
         lastFailure_ = failure;
+        failingFrames_ = 1;
         failingSinceMs_ = now;
         returnToMenuWhileBuilding();
         return;
     }
-    const bool playing = currentState_ == GAMESTATE_RUNNING || isEndScreen(currentState_);
+    ++failingFrames_;
+    if (failure != lastFailure_) {
+        ++failureChanges_;
+        lastFailure_ = failure;
+    }
     if (!playing) {
-        // The streak counts frames of play only.
+        // The second counts frames of play only.
         failingSinceMs_ = now;
         return;
     }
-    if (now - *failingSinceMs_ < FailingPlayLimitMs || requestedState_ == GAMESTATE_DESTROY)
+    if (now - failingSinceMs_ < FailingPlayLimitMs || requestedState_ == GAMESTATE_DESTROY)
         return;
+    endFailingRun();
     writeProgramLog("ERROR: Every frame failed for a second, the game ends: " + failure);
-    failingSinceMs_.reset();
     setNextState(GAMESTATE_DESTROY);
+}
+
+void GameLoop::endFailingRun()
+{
+    if (failingFrames_ > 1)
+        writeProgramLog("ERROR: The frame's work failed in " + std::to_string(failingFrames_) +
+                        " frames in a row; its failure changed " + std::to_string(failureChanges_) +
+                        " times");
+    failingFrames_ = 0;
+    failureChanges_ = 0;
 }
 
 void GameLoop::returnToMenuWhileBuilding()

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,8 +110,8 @@ public:
     static const std::size_t MinimumNameLength = 3;
     // A menu request to start or quit is acted on after more than this.
     static const std::uint64_t MenuRequestDelayMs = 1500;
-    // Play in which every frame's work fails with the same text for this
-    // long ends the game.
+    // Play in which every frame's work fails for this long, whatever the
+    // failures, ends the game.
     static const std::uint64_t FailingPlayLimitMs = 1000;
 
 private:
@@ -121,10 +120,15 @@ private:
     void doFrameWork(const Ogre::FrameEvent& evt);
     void runStateWork(const Ogre::FrameEvent& evt);
     void frameWorkSucceeded();
-    // Logs a failure of the frame's work unless the same one failed the
-    // frame before; after a second of play in which every frame failed
-    // with it, the game ends to the main menu (a full restart).
+    // A run of frames whose work failed is logged by its first failure and,
+    // when it ends, by its length. In play every failing frame belongs to
+    // the run, whatever its failure (one fault may give a new text in every
+    // frame); elsewhere only one failing with the failure of the frame
+    // before. After a second of play in which every frame failed, the game
+    // ends to the main menu (a full restart).
     void frameWorkFailed(const std::string& failure);
+    // Logs the length of the run of failing frames that ends here, if any.
+    void endFailingRun();
     void returnToMenuWhileBuilding();
     // Menu requests, pause texts and a requested change of state.
     void changeState(const Ogre::FrameEvent& evt);
@@ -185,10 +189,15 @@ private:
     bool showFps_ = false;
     bool gameRunning_ = false;
     bool firstMenuFrameStamped_ = false;
-    // The last failure of a frame's work, and since when (state-timer
-    // clock) it has failed every frame; empty after a frame that worked.
+    // The run of frames whose work failed: how many (0: none), the last
+    // failure, how often the failure changed, whether the last failing
+    // frame was one of play, and since when (state-timer clock) every frame
+    // of play has failed.
+    std::uint64_t failingFrames_ = 0;
     std::string lastFailure_;
-    std::optional<std::uint64_t> failingSinceMs_;
+    std::uint64_t failureChanges_ = 0;
+    bool failingInPlay_ = false;
+    std::uint64_t failingSinceMs_ = 0;
     Ogre::RenderWindow* window_;
 
     inline static GameLoop* instance_ = nullptr;

@@ -7,6 +7,7 @@
 #include "game/GameWiring.h"
 #include "game/OgreApplication.h"
 #include "platform/ErrorBox.h"
+#include "platform/WindowEvents.h"
 
 #include "core/Exceptions.h"
 
@@ -17,6 +18,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreTextureManager.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Wyrmhollow {
@@ -46,34 +48,83 @@ std::string frameSizeProblem(Ogre::RenderWindow* window)
     }
 }
 
-// Starts Ogre; when the window of the settings' size cannot be drawn into,
-// the size falls back to its default (written at once, so that the next
-// start does not fail the same way) and Ogre starts again with it.
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The window size of the settings.
+std::string windowSize(const SettingsStore& settings)
+{
+    return sizeText(settings.getValue<int>("ScreenWidth"), settings.getValue<int>("ScreenHeight"));
+}
+
+// Gives the window size its default; returns it.
+std::string fallBackToTheDefaultSize(SettingsStore& settings)
+{
+    settings.restoreDefault("ScreenWidth");
+    settings.restoreDefault("ScreenHeight");
+    return windowSize(settings);
+}
+
+int defaultValue(const std::string& setting)
+{
+    SettingsStore defaults;
+    defaults.restoreDefault(setting);
+    return defaults.getValue<int>(setting);
+}
+
+// A window larger than the screen is never seen whole, and a huge one (X
+// allows 32767 pixels a side) can take the display server or the render
+// system down while it is made or first drawn. So before any window is
+// made, a size with a side larger than both the screen's and the default
+// size's falls back to the default (which is always tried), written at once
+// so that the next start keeps it. Returns the line that says so, for
+// Ogre's log once it exists; empty when the size stays.
+std::string fitWindowToTheScreen()
+{
+    int screenWidth = 0;
+    int screenHeight = 0;
+    // Without a display Ogre's start fails at once and says why.
+    if (!WindowEvents::getScreenSize(screenWidth, screenHeight))
+        return "";
+    SettingsStore& settings = SettingsStore::getSingleton();
+    if (settings.getValue<int>("ScreenWidth") <= std::max(screenWidth, defaultValue("ScreenWidth")) &&
+        settings.getValue<int>("ScreenHeight") <= std::max(screenHeight, defaultValue("ScreenHeight")))
+        return "";
+    const std::string size = windowSize(settings);
+    const std::string fallback = fallBackToTheDefaultSize(settings);
+    settings.save();
+    return "ERROR: The window of " + size + " is larger than the screen of " +
+           sizeText(screenWidth, screenHeight) + "; the screen size falls back to " + fallback;
+}
+
+// Starts Ogre with the window size fitted to the screen; when the render
+// system cannot draw into a window of that size, the size falls back to its
+// default (written at once, so that the next start does not fail the same
+// way) and Ogre starts again with it.
 void startOgre(OgreApplication& application)
 {
+    const std::string fitted = fitWindowToTheScreen();
     application.init();
+    // Told in the log of the Ogre that runs the game (each start writes
+    // "Ogre.log" anew).
+    if (!fitted.empty())
+        Ogre::LogManager::getSingleton().logMessage(fitted);
     const std::string problem = frameSizeProblem(application.getWindow());
     if (problem.empty())
         return;
     SettingsStore& settings = SettingsStore::getSingleton();
-    const int width = settings.getValue<int>("ScreenWidth");
-    const int height = settings.getValue<int>("ScreenHeight");
-    settings.restoreDefault("ScreenWidth");
-    settings.restoreDefault("ScreenHeight");
-    const int defaultWidth = settings.getValue<int>("ScreenWidth");
-    const int defaultHeight = settings.getValue<int>("ScreenHeight");
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    if (width == defaultWidth && height == defaultHeight)
+    const std::string size = windowSize(settings);
+    const std::string fallback = fallBackToTheDefaultSize(settings);
+    if (fallback == size)
         throwOgreException(Ogre::Exception::ERR_RENDERINGAPI_ERROR,
                            "The window of " + size + " cannot be drawn into: " + problem, "Startup");
     settings.save();
-    // Told in the log of the Ogre that runs the game (a new start writes
-    // "Ogre.log" anew).
     application.shutdown();
     application.init();
-    Ogre::LogManager::getSingleton().logMessage(
-        "ERROR: The window of " + size + " cannot be drawn into (" + problem + "); the screen size falls back to " +
-        std::to_string(defaultWidth) + " x " + std::to_string(defaultHeight));
+    Ogre::LogManager::getSingleton().logMessage("ERROR: The window of " + size + " cannot be drawn into (" +
+                                                problem + "); the screen size falls back to " + fallback);
 }
 
 } // namespace

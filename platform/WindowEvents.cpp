@@ -137,4 +137,16 @@ void WindowEvents::messagePump()
     }
 }
 
+bool WindowEvents::getScreenSize(int& width, int& height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const int screen = DefaultScreen(display);
+    width = DisplayWidth(display, screen);
+    height = DisplayHeight(display, screen);
+    XCloseDisplay(display);
+    return true;
+}
+
 } // namespace Wyrmhollow

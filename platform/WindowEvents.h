@@ -26,6 +26,10 @@ public:
     // every listener's windowClosing is asked; when all agree, windowClosed
     // is called and the window is destroyed.
     static void messagePump();
+
+    // The size in pixels of the screen that windows open on (the default
+    // screen of DISPLAY); false when the display cannot be opened.
+    static bool getScreenSize(int& width, int& height);
 };
 
 } // namespace Wyrmhollow

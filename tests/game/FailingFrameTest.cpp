@@ -1,6 +1,7 @@
 // A game whose frame work fails in every frame: the state machine goes on
-// (pause, quit, restart), the failure is logged once per run of failing
-// frames, and a second of failing play ends the game in the main menu.
+// (pause, quit, restart), a run of failing frames is logged by its first
+// failure and its length, and a second of failing play ends the game in the
+// main menu, whatever the failures.
 #include "components/KeyboardControlComponent.h"
 #include "core/ComponentManager.h"
 #include "core/GameObject.h"
@@ -12,6 +13,7 @@
 #include <OISKeyboard.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 using namespace Wyrmhollow;
@@ -23,7 +25,41 @@ namespace {
 // before any tree was asked for.
 const char* const Failure = "Default behaviour not set!";
 
-class FailingFrameTest : public ::testing::Test
+class FailingFrames : public ::testing::Test
+{
+protected:
+    void press(OIS::KeyCode key)
+    {
+        auto* keyboard = static_cast<KeyboardControlComponent*>(
+            ComponentManager::getSingleton().getComponent("KeyboardControl"));
+        EXPECT_TRUE(keyboard->keyPressed(OIS::KeyEvent(nullptr, key, 0)));
+    }
+
+    std::size_t linesWith(const std::string& text)
+    {
+        std::size_t lines = 0;
+        for (const std::string& line : game_.gameLog().lines())
+            lines += line.find(text) != std::string::npos;
+        return lines;
+    }
+
+    // Frames every 16 ms of the test clock until `ms` have passed.
+    void playFor(std::uint64_t ms)
+    {
+        const std::uint64_t end = game_.time() + ms;
+        while (game_.time() + 16 < end) {
+            game_.setTime(game_.time() + 16);
+            game_.frame();
+        }
+        game_.setTime(end);
+        game_.frame();
+    }
+
+    GameLoopFixture game_;
+    GameLoop& loop_ = game_.loop();
+};
+
+class FailingFrameTest : public FailingFrames
 {
 protected:
     FailingFrameTest()
@@ -41,36 +77,7 @@ protected:
                      "end\n");
     }
 
-    void press(OIS::KeyCode key)
-    {
-        auto* keyboard = static_cast<KeyboardControlComponent*>(
-            ComponentManager::getSingleton().getComponent("KeyboardControl"));
-        EXPECT_TRUE(keyboard->keyPressed(OIS::KeyEvent(nullptr, key, 0)));
-    }
-
-    std::size_t linesWith(const std::string& text)
-    {
-        std::size_t lines = 0;
-        for (const std::string& line : game_.gameLog().lines())
-            lines += line.find(text) != std::string::npos;
-        return lines;
-    }
     std::size_t failureLines() { return linesWith(Failure); }
-
-    // Frames every 16 ms of the test clock until `ms` have passed.
-    void playFor(std::uint64_t ms)
-    {
-        const std::uint64_t end = game_.time() + ms;
-        while (game_.time() + 16 < end) {
-            game_.setTime(game_.time() + 16);
-            game_.frame();
-        }
-        game_.setTime(end);
-        game_.frame();
-    }
-
-    GameLoopFixture game_;
-    GameLoop& loop_ = game_.loop();
 };
 
 TEST_F(FailingFrameTest, EscapeStillPausesAndQStillQuitsWhileEveryFrameFails)
@@ -159,6 +166,111 @@ TEST_F(FailingFrameTest, ASecondOfFailingPlayEndsTheGameInTheMainMenuWithTheReas
     playFor(2000);
     EXPECT_EQ(loop_.getCurrentState(), GAMESTATE_RUNNING);
     EXPECT_EQ(failureLines(), before);
+}
+
+// Fails the component update of every frame from the frame it is made the
+// update observer on, with the text its case gives for the frame's number.
+class FailingUpdates : public ComponentManager::UpdateObserver
+{
+public:
+    explicit FailingUpdates(std::string (*failure)(int frame)) : failure_(failure) {}
+    void componentUpdateStarting(std::size_t) override { throw std::runtime_error(failure_(frames++)); }
+    void componentUpdateFinished(std::size_t) override {}
+
+    int frames = 0;
+
+private:
+    std::string (*failure_)(int frame);
+};
+
+struct FailureCase
+{
+    const char* name;
+    std::string (*failure)(int frame);
+};
+
+class FailingFramesWithTexts : public FailingFrames, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+// Mended: only frames that failed with the text of the frame before made a
+// run, so failures whose text alternated or changed in every frame wrote an
+// error line (and a disk write) in every frame and never ended the game.
+TEST_P(FailingFramesWithTexts, ASecondOfFailingPlayEndsTheGameAndTheRunIsLoggedByItsFirstFailureAndLength)
+{
+    const FailureCase& c = GetParam();
+    game_.playUntilRunning();
+    const std::size_t errorsBefore = linesWith("ERROR");
+    FailingUpdates failing(c.failure);
+    ComponentManager::getSingleton().setUpdateObserver(&failing);
+    game_.setTime(10000);
+    game_.frame(); // the first failing frame
+    playFor(999);
+    EXPECT_EQ(loop_.getCurrentState(), GAMESTATE_RUNNING);
+    EXPECT_EQ(linesWith("ERROR"), errorsBefore + 1) << game_.errorLines();
+    EXPECT_EQ(linesWith("ERROR: Exception in frame: " + c.failure(0)), 1u) << game_.errorLines();
+
+    playFor(1);
+    EXPECT_EQ(loop_.getCurrentState(), GAMESTATE_MAINMENU);
+    EXPECT_TRUE(game_.pictureVisible("menulogo"));
+    EXPECT_EQ(linesWith("ERROR: Exception in frame: "), 1u) << game_.errorLines();
+    EXPECT_EQ(linesWith("ERROR: The frame's work failed in " + std::to_string(failing.frames) + " frames in a row"),
+              1u)
+        << game_.errorLines();
+    EXPECT_EQ(linesWith("ERROR: Every frame failed for a second, the game ends: " + c.failure(failing.frames - 1)),
+              1u)
+        << game_.errorLines();
+    EXPECT_EQ(linesWith("ERROR"), errorsBefore + 3) << game_.errorLines();
+    // The restart made new components, without the failing observer.
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(game_.frame());
+    EXPECT_EQ(linesWith("ERROR"), errorsBefore + 3) << game_.errorLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FailingFramesWithTexts,
+    ::testing::Values(FailureCase{"TheSame", [](int) -> std::string { return "the same failure"; }},
+                      FailureCase{"Alternating",
+                                  [](int frame) -> std::string { return frame % 2 ? "failure A" : "failure B"; }},
+                      FailureCase{"NewInEveryFrame",
+                                  [](int frame) -> std::string { return "failure " + std::to_string(frame); }}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A run that ends before the second is up is logged by its first failure
+// and, at the first frame that works, by its length; play goes on.
+TEST_F(FailingFrames, ARunThatEndsIsLoggedByItsFirstFailureAndItsLength)
+{
+    game_.playUntilRunning();
+    const std::size_t errorsBefore = linesWith("ERROR");
+    FailingUpdates failing([](int frame) -> std::string { return "failure " + std::to_string(frame); });
+    ComponentManager::getSingleton().setUpdateObserver(&failing);
+    for (int i = 0; i < 30; ++i)
+        playFor(16);
+    EXPECT_EQ(linesWith("ERROR"), errorsBefore + 1) << game_.errorLines();
+    ComponentManager::getSingleton().setUpdateObserver(nullptr);
+    playFor(16);
+    EXPECT_EQ(linesWith("ERROR: Exception in frame: failure 0"), 1u) << game_.errorLines();
+    EXPECT_EQ(linesWith("ERROR: The frame's work failed in 30 frames in a row; its failure changed 29 times"), 1u)
+        << game_.errorLines();
+    EXPECT_EQ(linesWith("ERROR"), errorsBefore + 2) << game_.errorLines();
+    playFor(2000);
+    EXPECT_EQ(loop_.getCurrentState(), GAMESTATE_RUNNING);
+    EXPECT_EQ(linesWith("ERROR"), errorsBefore + 2) << game_.errorLines();
+}
+
+// A game closed amid failing frames still tells how many failed.
+TEST_F(FailingFrames, AGameClosedWhileItsFramesFailLogsHowManyFailed)
+{
+    game_.playUntilRunning();
+    FailingUpdates failing([](int frame) -> std::string { return "failure " + std::to_string(frame); });
+    ComponentManager::getSingleton().setUpdateObserver(&failing);
+    for (int i = 0; i < 5; ++i)
+        playFor(16);
+    EXPECT_TRUE(loop_.windowClosing(game_.ogre().window()));
+    EXPECT_FALSE(game_.frame());
+    GameLoop::destroySingleton();
+    EXPECT_EQ(linesWith("ERROR: The frame's work failed in 6 frames in a row; its failure changed 5 times"), 1u)
+        << game_.errorLines();
 }
 
 } // namespace

@@ -8,9 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Wyrmhollow;
 using Wyrmhollow::Testing::GameLoopFixture;
@@ -72,6 +78,27 @@ TEST_F(ProgramLogFile, AnErrorLineIsOnDiskWithEverythingBeforeItWithoutWaitingFo
     log("ERROR: Script run-time error in Hook, reason: boom");
     EXPECT_EQ(fileLinesFrom("before the error", 2),
               (Lines{"before the error", "LUA: ERROR: Script run-time error in Hook, reason: boom"}));
+}
+
+// Mended: the lines logged since the last frame were lost when the game
+// crashed, and with them, most often, the lines that told why. A copy of
+// this very game aborts with the frame's lines still in memory: they are in
+// the file.
+TEST_F(ProgramLogFile, TheLinesOfTheFrameReachTheFileWhenTheGameAborts)
+{
+    game_.frame();
+    writeProgramLog("the frame's first line");
+    log("the frame's last line before the abort");
+    ASSERT_TRUE(fileLinesFrom("the frame's first line", 1).empty()) << "written before the end of the frame";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        std::abort();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "status " << status;
+    EXPECT_EQ(fileLinesFrom("the frame's first line", 3),
+              (Lines{"the frame's first line", "LUA: the frame's last line before the abort"}));
 }
 
 // A player who starts the game from a terminal does not see the log scroll by.

@@ -7,6 +7,7 @@
 #include "game/Startup.h"
 #include "platform/WindowEvents.h"
 #include "tests/platform/TestFiles.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/WindowedOgre.h"
 
 #include <Ogre.h>
@@ -15,12 +16,16 @@
 #include <OgrePlugin.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -260,8 +265,9 @@ TEST(Startup, AScreenSizeTheWindowCannotBeMadeWithFallsBackToTheDefault)
     const std::string ogreLog = readFile(folder.game / "Ogre.log");
     EXPECT_TRUE(hasLine(ogreLog, "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed"))
         << ogreLog;
-    EXPECT_TRUE(hasLine(ogreLog, "ERROR: The window of 32767 x 32767 cannot be drawn into (")) << ogreLog;
-    EXPECT_TRUE(hasLine(ogreLog, "); the screen size falls back to 1280 x 720")) << ogreLog;
+    EXPECT_TRUE(hasLine(ogreLog, "ERROR: The window of 32767 x 32767 is larger than the screen of 1280 x 1024; "
+                                 "the screen size falls back to 1280 x 720"))
+        << ogreLog;
     const std::string settings = readFile(folder.game / "settings.xml");
     EXPECT_TRUE(hasLine(settings, "<Parameter name=\"ScreenWidth\" type=\"int\">1280</Parameter>")) << settings;
     EXPECT_TRUE(hasLine(settings, "<Parameter name=\"ScreenHeight\" type=\"int\">720</Parameter>")) << settings;
@@ -270,7 +276,7 @@ TEST(Startup, AScreenSizeTheWindowCannotBeMadeWithFallsBackToTheDefault)
     // The next start opens the window at once.
     EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
     const std::string nextLog = readFile(folder.game / "Ogre.log");
-    EXPECT_FALSE(hasLine(nextLog, "cannot be drawn into")) << nextLog;
+    EXPECT_FALSE(hasLine(nextLog, "falls back")) << nextLog;
     EXPECT_TRUE(hasLine(nextLog, "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed"));
 }
 
@@ -517,4 +523,142 @@ TEST_F(OgreApplicationTest, AListenerCanKeepTheWindowOpen)
     EXPECT_EQ(listener.closed, 1);
     EXPECT_TRUE(window->isClosed());
     WindowEvents::removeListener(window, &listener);
+}
+
+namespace {
+
+const char* const ScreenSize = "1280x1024x24";
+
+// The lines of the size settings as settings.xml holds them.
+std::string sizeParameters(int width, int height)
+{
+    return "<Parameter name=\"ScreenHeight\" type=\"int\">" + std::to_string(height) +
+           "</Parameter>\n\t<Parameter name=\"ScreenWidth\" type=\"int\">" + std::to_string(width) +
+           "</Parameter>";
+}
+
+// The game started on a display of its own, with a screen of ScreenSize,
+// that records the size of every window made on it.
+class StartupOnItsOwnScreen : public ::testing::Test
+{
+protected:
+    using Size = std::pair<int, int>;
+
+    void SetUp() override
+    {
+        // A display that reported itself ready and then refused a
+        // connection was seen on a loaded machine: such a display is
+        // replaced.
+        for (int attempt = 0; attempt < 3 && !watcher_; ++attempt) {
+            stopDisplay();
+            display_ = startPrivateDisplay(ScreenSize, std::chrono::seconds(120));
+            if (display_ > 0 && WindowedOgre::displayTakesConnections(30))
+                watcher_ = XOpenDisplay(nullptr);
+        }
+        ASSERT_NE(watcher_, nullptr) << "no display took connections";
+        XSelectInput(watcher_, DefaultRootWindow(watcher_), SubstructureNotifyMask);
+        XSync(watcher_, False);
+        folder_.copyArchive("Core.dll");
+        folder_.copyArchive("System.dll");
+    }
+    void TearDown() override
+    {
+        if (watcher_)
+            XCloseDisplay(watcher_);
+        stopDisplay();
+    }
+
+    void stopDisplay()
+    {
+        if (display_ > 0) {
+            kill(display_, SIGTERM);
+            waitpid(display_, nullptr, 0);
+        }
+        display_ = -1;
+    }
+
+    // A first start with the size in the settings, which the game ends by
+    // itself once it has drawn the main menu; whether it got that far.
+    bool startWithSize(int width, int height)
+    {
+        writeFile(folder_.game / "settings.xml",
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n<Settings>\n"
+                  "\t<Parameter name=\"PlayerName\" type=\"string\">Alice</Parameter>\n\t" +
+                      sizeParameters(width, height) + "\n</Settings>");
+        const fs::path stamp = folder_.out / "first-menu-frame";
+        fs::remove(stamp);
+        const int exitCode = folder_.run("WH_FIRST_MENU_FRAME_STAMP='" + stamp.string() + "'");
+        EXPECT_EQ(exitCode, 0) << folder_.stderrText();
+        return exitCode == 0 && fs::exists(stamp);
+    }
+
+    // The sizes of the windows made on the display since the last call.
+    std::vector<Size> windowsMade()
+    {
+        std::vector<Size> sizes;
+        XSync(watcher_, False);
+        while (XPending(watcher_) > 0) {
+            XEvent event;
+            XNextEvent(watcher_, &event);
+            if (event.type == CreateNotify)
+                sizes.emplace_back(event.xcreatewindow.width, event.xcreatewindow.height);
+        }
+        return sizes;
+    }
+
+    std::string settingsText() const { return readFile(folder_.game / "settings.xml"); }
+    std::string ogreLog() const { return readFile(folder_.game / "Ogre.log"); }
+
+    GameFolder folder_;
+    pid_t display_ = -1;
+    Display* watcher_ = nullptr;
+};
+
+} // namespace
+
+// Mended: with a size far beyond the screen in the settings, the first start
+// made a window of that size and started again with the default size only
+// when that window could not be drawn into; on a busy machine such a start
+// then failed to open the display, or hung in its first buffer swap. Every
+// first start with such a file makes no window but one of the default size,
+// and reaches the main menu.
+TEST_F(StartupOnItsOwnScreen, AHugeScreenSizeFallsBackBeforeAnyWindowIsMadeAtEveryFirstStart)
+{
+    for (int start = 1; start <= 4; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        EXPECT_TRUE(startWithSize(32767, 32767)) << "the main menu was not drawn";
+        const std::vector<Size> windows = windowsMade();
+        EXPECT_NE(std::find(windows.begin(), windows.end(), Size(1280, 720)), windows.end());
+        for (const Size& window : windows)
+            EXPECT_TRUE(window.first <= 1280 && window.second <= 1024)
+                << "a window of " << window.first << " x " << window.second << " was made";
+        const std::string log = ogreLog();
+        EXPECT_TRUE(hasLine(log, "ERROR: The window of 32767 x 32767 is larger than the screen of 1280 x 1024; "
+                                 "the screen size falls back to 1280 x 720"))
+            << log;
+        EXPECT_TRUE(hasLine(log, "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed")) << log;
+        EXPECT_TRUE(hasLine(settingsText(), sizeParameters(1280, 720))) << settingsText();
+        EXPECT_TRUE(hasLine(settingsText(), "<Parameter name=\"PlayerName\" type=\"string\">Alice</Parameter>"))
+            << settingsText();
+    }
+}
+
+// The screen's own size is kept; a side beyond it (and beyond the default)
+// is not.
+TEST_F(StartupOnItsOwnScreen, OnlyASizeBeyondTheScreenFallsBack)
+{
+    const struct
+    {
+        int width, height;
+        bool kept;
+    } cases[] = {{1280, 1024, true}, {1281, 1024, false}, {1280, 1025, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_TRUE(startWithSize(c.width, c.height)) << "the main menu was not drawn";
+        const int width = c.kept ? c.width : 1280;
+        const int height = c.kept ? c.height : 720;
+        EXPECT_EQ(windowsMade(), std::vector<Size>{Size(width, height)});
+        EXPECT_EQ(hasLine(ogreLog(), "is larger than the screen"), !c.kept) << ogreLog();
+        EXPECT_TRUE(hasLine(settingsText(), sizeParameters(width, height))) << settingsText();
+    }
 }
