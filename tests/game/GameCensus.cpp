@@ -98,6 +98,9 @@ Census censusOf(GameLoopFixture& game)
 std::size_t scriptMemoryKilobytes()
 {
     lua_State* lua = ScriptManager::getSingleton()->getState();
+    // Two cycles: the first only runs the finalizers of the bound objects
+    // it found dead (all of them have one); their memory goes in the second.
+    lua_gc(lua, LUA_GCCOLLECT, 0);
     lua_gc(lua, LUA_GCCOLLECT, 0);
     return static_cast<std::size_t>(lua_gc(lua, LUA_GCCOUNT, 0));
 }

@@ -14,7 +14,8 @@ using Census = std::map<std::string, std::size_t>;
 
 Census censusOf(GameLoopFixture& game);
 
-// Kilobytes the script host holds after a full garbage collection.
+// Kilobytes the script host holds once all that is dead is collected, the
+// objects with finalizers too.
 std::size_t scriptMemoryKilobytes();
 
 } // namespace Wyrmhollow::Testing
