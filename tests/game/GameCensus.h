@@ -18,4 +18,9 @@ Census censusOf(GameLoopFixture& game);
 // objects with finalizers too.
 std::size_t scriptMemoryKilobytes();
 
+// Loads every mesh of the media and every material with its textures: what
+// Ogre keeps for the process once a game met it is then all there, and the
+// counts of cached resources no longer depend on what the games met.
+void loadAllMedia();
+
 } // namespace Wyrmhollow::Testing
