@@ -36,16 +36,24 @@ void setLuaClock(std::uint64_t milliseconds)
 } // namespace
 
 BotGame::BotGame(unsigned seed, const std::string& luaBeforeStart)
+    : seed_(seed), luaBeforeStart_(luaBeforeStart)
 {
-    std::srand(seed);
     game_.setFrameSeconds(FrameMilliseconds / 1000.0f);
     SpawnList::setClock([this] { return game_.time(); });
     GlobalTimer::getSingleton().setClock(
         [this] { return static_cast<unsigned int>(game_.time()); });
+    startGame();
+}
+
+void BotGame::startGame()
+{
+    const unsigned seed = seed_ + games_++;
+    std::srand(seed);
     game_.runLua("math.randomseed(" + std::to_string(seed) + ")");
     game_.runLua(WeaponClock);
-    if (!luaBeforeStart.empty())
-        game_.runLua(luaBeforeStart);
+    setLuaClock(game_.time());
+    if (!luaBeforeStart_.empty())
+        game_.runLua(luaBeforeStart_);
     game_.playUntilRunning("Bot");
 }
 

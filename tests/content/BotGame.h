@@ -36,6 +36,11 @@ public:
     explicit BotGame(unsigned seed, const std::string& luaBeforeStart = "");
     ~BotGame();
 
+    // From the main menu (after an end screen or a restart, which make a new
+    // script host): the run's clock, seeds and hooks again, then on to the
+    // running level. The n-th game of a run is seeded with the seed plus n.
+    void startGame();
+
     GameLoopFixture& fixture() { return game_; }
     std::uint64_t time() const { return game_.time(); }
 
@@ -46,6 +51,9 @@ public:
 
 private:
     GameLoopFixture game_;
+    unsigned seed_;
+    std::string luaBeforeStart_;
+    unsigned games_ = 0;
 };
 
 } // namespace Wyrmhollow::Testing

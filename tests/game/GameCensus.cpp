@@ -17,12 +17,15 @@
 #include <OgreMeshManager.h>
 #include <OgreNode.h>
 #include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 #include <lua.hpp>
+
+#include <vector>
 
 namespace Wyrmhollow::Testing {
 
@@ -98,8 +101,28 @@ Census censusOf(GameLoopFixture& game)
 std::size_t scriptMemoryKilobytes()
 {
     lua_State* lua = ScriptManager::getSingleton()->getState();
+    // Two cycles: the first only runs the finalizers of the bound objects
+    // it found dead (all of them have one); their memory goes in the second.
+    lua_gc(lua, LUA_GCCOLLECT, 0);
     lua_gc(lua, LUA_GCCOLLECT, 0);
     return static_cast<std::size_t>(lua_gc(lua, LUA_GCCOUNT, 0));
+}
+
+void loadAllMedia()
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const std::string& group : groups.getResourceGroups()) {
+        const Ogre::StringVectorPtr meshes = groups.findResourceNames(group, "*.mesh");
+        for (const std::string& mesh : *meshes)
+            Ogre::MeshManager::getSingleton().load(mesh, group);
+    }
+    // Listed before any is loaded: a load must not change the list walked.
+    std::vector<Ogre::ResourcePtr> materials;
+    Ogre::MaterialManager& materialManager = Ogre::MaterialManager::getSingleton();
+    for (auto it = materialManager.getResourceIterator(); it.hasMoreElements(); it.moveNext())
+        materials.push_back(it.peekNextValue());
+    for (const Ogre::ResourcePtr& material : materials)
+        material->load();
 }
 
 } // namespace Wyrmhollow::Testing

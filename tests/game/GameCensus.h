@@ -14,7 +14,13 @@ using Census = std::map<std::string, std::size_t>;
 
 Census censusOf(GameLoopFixture& game);
 
-// Kilobytes the script host holds after a full garbage collection.
+// Kilobytes the script host holds once all that is dead is collected, the
+// objects with finalizers too.
 std::size_t scriptMemoryKilobytes();
+
+// Loads every mesh of the media and every material with its textures: what
+// Ogre keeps for the process once a game met it is then all there, and the
+// counts of cached resources no longer depend on what the games met.
+void loadAllMedia();
 
 } // namespace Wyrmhollow::Testing

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,6 +27,11 @@ struct Departure
     const char* state;
     std::function<void(GameLoopFixture&)> reach;
 };
+
+std::size_t particleSystems(GameLoopFixture& game)
+{
+    return game.loop().getSceneManager()->getMovableObjects("ParticleSystem").size();
+}
 
 void playAndEndWith(GameLoopFixture& game, int state)
 {
@@ -60,6 +66,9 @@ TEST(RestartTest, TwentyRestartsFromEveryStateLeaveNothingBehind)
                  " Weapons_Trigger(hero, enum.WEAPON_SEMIAUTOMATIC)"
                  " Hero_Attack_Target(nil, hero)");
              g.frame();
+             // What the restart must clear away is there.
+             EXPECT_GT(particleSystems(g), 0u);
+             EXPECT_GT(DecalManager::getSingleton().getDecals().size(), 0u);
          }},
         {"credits",
          [](GameLoopFixture& g) {
@@ -79,8 +88,7 @@ TEST(RestartTest, TwentyRestartsFromEveryStateLeaveNothingBehind)
         ASSERT_EQ(game.loop().getCurrentState(), GAMESTATE_MAINMENU) << "from " << from.state;
         game.frame();
         // No effect of a fight is left on screen: no particles, no marks.
-        EXPECT_EQ(game.loop().getSceneManager()->getMovableObjects("ParticleSystem").size(), 0u)
-            << "from " << from.state;
+        EXPECT_EQ(particleSystems(game), 0u) << "from " << from.state;
         EXPECT_EQ(DecalManager::getSingleton().getDecals().size(), 0u) << "from " << from.state;
         Census census = censusOf(game);
         // The first round may load what stays cached for the process
