@@ -126,26 +126,40 @@ std::string shown(const std::string& text)
     return text.size() > longest ? line + "..." : line;
 }
 
+// The lines written while there was no program log, until it takes them.
+std::vector<std::string>& linesBeforeTheProgramLog()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
 // The game reads its settings before any log exists: a line written then
 // goes to the standard error stream. Later (a save while the game runs) it
 // goes to the program log, or to Ogre's own while there is no program log.
+// A line that finds no program log is also kept for it.
 void logSettingsProblem(const std::string& line)
 {
     Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr();
-    if (!logs) {
-        std::cerr << line << std::endl;
+    bool programLog = logs != nullptr;
+    if (logs) {
+        try {
+            logs->getLog(ProgramLogName);
+        } catch (const Ogre::Exception&) {
+            programLog = false;
+        }
+    }
+    if (programLog) {
+        writeProgramLog(line);
         return;
     }
-    bool programLog = true;
-    try {
-        logs->getLog(ProgramLogName);
-    } catch (const Ogre::Exception&) {
-        programLog = false;
-    }
-    if (programLog)
-        writeProgramLog(line);
-    else
+    if (logs)
         logs->logMessage(line);
+    else
+        std::cerr << line << std::endl;
+    // Kept boundedly: one load writes a line per setting at most.
+    std::vector<std::string>& kept = linesBeforeTheProgramLog();
+    if (kept.size() < 64)
+        kept.push_back(line);
 }
 
 namespace fs = std::filesystem;
@@ -191,6 +205,13 @@ std::string keepCopy(const std::string& file, std::error_code& error)
 }
 
 } // namespace
+
+std::vector<std::string> SettingsStore::takeLinesBeforeTheProgramLog()
+{
+    std::vector<std::string> lines;
+    lines.swap(linesBeforeTheProgramLog());
+    return lines;
+}
 
 SettingsStore& SettingsStore::getSingleton()
 {

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Wyrmhollow {
 
@@ -17,6 +18,12 @@ public:
     static SettingsStore& getSingleton();
 
     SettingsStore() = default;
+
+    // The problems logged while the program log did not exist yet (they went
+    // to the standard error stream or Ogre's log), oldest first; the next
+    // call gives only later ones. The game writes them when it creates the
+    // program log.
+    static std::vector<std::string> takeLinesBeforeTheProgramLog();
 
     // Remembers the file, reads it and writes it back (always). A file that
     // could not be read is first kept beside it as file + ".bad", or when

@@ -69,6 +69,9 @@ std::unique_ptr<BufferedLogFile> createProgramLog()
         file = std::make_unique<BufferedLogFile>(programLog, ProgramLogName);
     }
     programLog->logMessage("Log created");
+    // The settings are read before this log exists.
+    for (const std::string& line : SettingsStore::takeLinesBeforeTheProgramLog())
+        programLog->logMessage(line);
     return file;
 }
 

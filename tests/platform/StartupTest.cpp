@@ -308,7 +308,9 @@ TEST(Startup, ADeeplyNestedSettingsFileIsKeptAsideAndTheMenuIsReached)
                         "ERROR: The settings file settings.xml could not be read (settings.xml, row 4: "
                         "elements nested deeper than 256 levels); it was kept as settings.xml.bad and replaced"))
         << folder.stderrText();
-    EXPECT_TRUE(hasLine(readFile(folder.game / "Wyrmhollow.log"), "Log created"));
+    // The program log, where a player looks, tells it too.
+    EXPECT_NE(readFile(folder.game / "Wyrmhollow.log").find("it was kept as settings.xml.bad and replaced"),
+              std::string::npos);
 
     writeFile(folder.game / "settings.xml", second);
     EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
@@ -316,6 +318,31 @@ TEST(Startup, ADeeplyNestedSettingsFileIsKeptAsideAndTheMenuIsReached)
     EXPECT_EQ(readFile(folder.game / "settings.xml.bad.2"), second);
     EXPECT_TRUE(hasLine(readFile(folder.game / "settings.xml"), defaultName));
     EXPECT_TRUE(hasLine(folder.stderrText(), "it was kept as settings.xml.bad.2 and replaced")) << folder.stderrText();
+}
+
+// The settings are read before the program log exists: what they put back
+// to its default reaches that log all the same, after its first line.
+TEST(Startup, SettingsPutBackToTheirDefaultsAreInTheProgramLog)
+{
+    GameFolder folder;
+    folder.copyArchive("Core.dll");
+    folder.copyArchive("System.dll");
+    writeFile(folder.game / "settings.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Settings>\n"
+              "\t<Parameter name=\"MouseSensitivity\" type=\"double\">nan</Parameter>\n"
+              "\t<Parameter name=\"MusicVolume\" type=\"int\">99999999999</Parameter>\n"
+              "\t<Parameter name=\"ScreenWidth\" type=\"int\">-5</Parameter>\n"
+              "</Settings>\n");
+    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
+    const std::string log = readFile(folder.game / "Wyrmhollow.log");
+    const size_t created = log.find("Log created");
+    ASSERT_NE(created, std::string::npos) << log;
+    for (const char* setting : {"MouseSensitivity", "MusicVolume", "ScreenWidth"}) {
+        const size_t line = log.find("WARNING: The setting " + std::string(setting) + " in settings.xml");
+        EXPECT_NE(line, std::string::npos) << setting << "\n" << log;
+        EXPECT_GT(line, created) << setting;
+        EXPECT_NE(log.find("it is put back to its default", line), std::string::npos) << setting;
+    }
 }
 
 TEST(Startup, OnlyTheUnchangedMediaArchivePassesTheCheck)
