@@ -478,6 +478,10 @@ bool GameLoop::enterRequestedState()
     case GAMESTATE_CREDITS:
         showCredits();
         return true;
+    case GAMESTATE_PAUSED:
+        // The effects' timers run on game time, which stands still now.
+        switchEffectsOff();
+        return true;
     case GAMESTATE_HERODEAD:
     case GAMESTATE_BEACONDESTROYED:
     case GAMESTATE_PACKAGEMISSED:

@@ -150,6 +150,9 @@ private:
     void layoutHud();
     void showCredits();
     void showEndScreen(const std::string& title);
+    // A full-screen effect of play (the hit flash) is switched off when play
+    // stops: the pause, the end screens and the menu show none.
+    void switchEffectsOff();
     void updateHud();
     void updateLiveRanking(GameObject* hero);
     void setVisible(const std::string& text, bool visible);

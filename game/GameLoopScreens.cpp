@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "game/GameLoop.h"
 #include "graphics/DeferredShadingSystem.h"
+#include "graphics/PostProcessEffectManager.h"
 #include "gui/GUIManager.h"
 #include "gui/ImageElement.h"
 #include "gui/LiveRankBox.h"
@@ -130,8 +131,14 @@ void GameLoop::setPictureVisible(const std::string& picture, bool visible)
     guiManager_->getImageElement(picture)->visible_ = visible;
 }
 
+void GameLoop::switchEffectsOff()
+{
+    PostProcessEffectManager::getSingleton().disableAllEffects();
+}
+
 void GameLoop::layoutMainMenu()
 {
+    switchEffectsOff();
     // The loading screen of a level that failed to load goes.
     setPictureVisible("infoscreen", false);
     setVisible("infoscreen_loading", false);
@@ -171,6 +178,7 @@ void GameLoop::setServerText(const std::string& text)
 
 void GameLoop::showEndScreen(const std::string& title)
 {
+    switchEffectsOff();
     showLoopCamera(window_, sceneManager_);
     LiveRankBox::Entry current, best;
     current.rank = -2;

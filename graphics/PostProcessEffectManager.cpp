@@ -85,6 +85,13 @@ void PostProcessEffectManager::disableEffect(std::string name)
         instance->setEnabled(false);
 }
 
+void PostProcessEffectManager::disableAllEffects()
+{
+    for (const std::string& name : effects_)
+        if (Ogre::CompositorInstance* instance = getEffect(name))
+            instance->setEnabled(false);
+}
+
 void PostProcessEffectManager::cameraDestroyed(Ogre::Camera* camera)
 {
     if (camera == camera_)

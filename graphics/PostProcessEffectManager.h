@@ -29,6 +29,8 @@ public:
     Ogre::Camera* getCamera() const { return camera_; }
     void enableEffect(std::string name);
     void disableEffect(std::string name);
+    // Switches off every effect that is on (none is an error).
+    void disableAllEffects();
 
     // The instance of an effect in the current chain, or null.
     Ogre::CompositorInstance* getEffect(const std::string& name) const;

@@ -377,10 +377,11 @@ void Canvas::setVisible(bool visible)
 
 bool Canvas::isVisible() const
 {
-    if (!drawing_ || mBeyondFarDistance || mRenderingDisabled)
-        return false;
-    Ogre::SceneManager* sm = Ogre::Root::getSingleton()._getCurrentSceneManager();
-    return !sm || (getVisibilityFlags() & sm->_getCombinedVisibilityMask()) != 0;
+    // The GUI is not part of the scene: the visibility mask of a pass, which
+    // picks the scene's objects, never hides a canvas. A pass that draws the
+    // GUI alone over a full-screen effect hides the whole scene with a mask
+    // of 0 and still draws the canvases (see Effects.compositor).
+    return drawing_ && !mBeyondFarDistance && !mRenderingDisabled;
 }
 
 void Canvas::preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt)
