@@ -22,6 +22,11 @@
 // "--settle N" and "--frames N" set the frames run before and during the
 // measurement (600 each by default), "--zombies N" the crowd (200).
 //
+// The figures are those of a crowd round the hero only if the crowd was made
+// and came: the exit status is 1 when a zombie could not be made, when the
+// game ended, or when at the end no more than half of the crowd stands within
+// 10 m of the hero (a run too short for it to come fails so too).
+//
 // Needs an X display with a 24-bit screen of at least 1280x720 (Xvfb).
 #include "components/PhysicsCharacterController.h"
 #include "components/PhysicsComponent.h"
@@ -194,6 +199,23 @@ int zombiesNear(GameObject* hero, const std::vector<int>& zombies, float distanc
     return near;
 }
 
+// Prints how near the crowd stands; whether the game still runs and most of
+// the crowd came within 10 m of the hero.
+bool crowdCame(GameLoop& loop, GameObject* hero, const std::vector<int>& zombies)
+{
+    const int near = zombiesNear(hero, zombies, 10.0f);
+    std::printf("zombies within 3 / 10 / 30 m of the hero at the end: %d / %d / %d of %zu\n",
+                zombiesNear(hero, zombies, 3.0f), near, zombiesNear(hero, zombies, 30.0f), zombies.size());
+    if (loop.getCurrentState() != GAMESTATE_RUNNING) {
+        std::printf("the game ended (state %d): the figures are not those of a fight\n", loop.getCurrentState());
+        return false;
+    }
+    if (zombies.empty() || 2 * near > int(zombies.size()))
+        return true;
+    std::printf("the crowd did not come round the hero: the figures are not those of a crowd\n");
+    return false;
+}
+
 void printRow(const char* name, const std::vector<double>& values)
 {
     const Spread s = spread(values);
@@ -277,13 +299,11 @@ int simulate(GameLoop& loop, GameObject* hero, const Ogre::Vector3& centre,
                               ->getStepsAtRest();
     std::printf("character steps taken at rest: %ld (of about %zu)\n", atRest,
                 zombies.size() * std::size_t(SettlingFrames + MeasuredFrames + MeasuredFrames / 2));
-    std::printf("zombies within 3 / 10 / 30 m of the hero at the end: %d / %d / %d of %zu\n",
-                zombiesNear(hero, zombies, 3.0f), zombiesNear(hero, zombies, 10.0f),
-                zombiesNear(hero, zombies, 30.0f), zombies.size());
-    return 0;
+    return crowdCame(loop, hero, zombies) ? 0 : 1;
 }
 
-int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const Ogre::Vector3& centre)
+int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const Ogre::Vector3& centre,
+           const std::vector<int>& zombies)
 {
     const int frames = 200;
     auto timeFrames = [&](int first) {
@@ -297,8 +317,10 @@ int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const 
         }
         return std::make_pair(spread(wall), spread(cpu));
     };
-    for (int frame = 0; frame < SettlingFrames; ++frame)
+    for (int frame = 0; frame < SettlingFrames; ++frame) {
+        moveHero(hero, centre, frame);
         ogre.root()->renderOneFrame(FrameSeconds);
+    }
     const auto withSimulation = timeFrames(SettlingFrames);
     ogre.root()->removeFrameListener(&loop);
     const auto renderOnly = timeFrames(SettlingFrames + frames);
@@ -309,7 +331,7 @@ int render(GameLoop& loop, Testing::WindowedOgre& ogre, GameObject* hero, const 
                 withSimulation.first.p95, withSimulation.second.median);
     std::printf("%-28s %11.3f %9.3f %15.3f\n", "rendering only", renderOnly.first.median,
                 renderOnly.first.p95, renderOnly.second.median);
-    return 0;
+    return crowdCame(loop, hero, zombies) ? 0 : 1;
 }
 
 } // namespace
@@ -356,8 +378,14 @@ int main(int argc, char** argv)
             zombies.push_back(zombie->getID());
     std::printf("level state %d, %zu objects, %zu zombies\n", loop.getCurrentState(),
                 ObjectManager::getSingleton().getObjectIds().size(), zombies.size());
+    if (zombies.size() < spots.size() || (Zombies > 0 && zombies.empty())) {
+        std::printf("%d zombies were asked for, %zu spots found for them, %zu made\n", Zombies, spots.size(),
+                    zombies.size());
+        return 1;
+    }
 
-    const int result = rendering ? render(loop, ogre, hero, centre) : simulate(loop, hero, centre, zombies);
+    const int result =
+        rendering ? render(loop, ogre, hero, centre, zombies) : simulate(loop, hero, centre, zombies);
     GameLoop::destroySingleton();
     GUIManager::destroySingleton();
     return result;

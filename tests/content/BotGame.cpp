@@ -94,6 +94,8 @@ BotGame::Result BotGame::play(ScriptedPlayer* player, std::uint64_t limitMillise
     result.state = game_.loop().getCurrentState();
     result.title = game_.text("herodead1");
     result.wavesCleared = WorldManager::getSingleton().dropPointsCleared();
+    if (GameObject* h = ObjectManager::getSingleton().findObject(0); h && h->attributeExists(AttrTotalPoints))
+        result.points = h->getAttribute<int>(AttrTotalPoints);
     result.gameMilliseconds = game_.time() - start;
     result.errors += game_.errorLines();
     game_.gameLog().clear();

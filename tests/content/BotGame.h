@@ -25,6 +25,7 @@ public:
         std::string title;      // the end screen's title text
         int wavesCleared = 0;
         int lowestHitPoints = 0; // the hero's lowest hit points during the run
+        int points = 0;          // the hero's points at the end: those of its kills
         std::uint64_t gameMilliseconds = 0;
         std::string errors;     // program log lines that report an error
     };
