@@ -211,15 +211,20 @@ void expectAsTheMenu(const Census& menu, const Census& now, const std::string& w
     }
 }
 
-// The largest value of the later third of the run may exceed the largest of
-// the first two thirds only by a little: a leak of one thing per shot, hit or
-// death over ten minutes stands far above that.
+// What a fight holds (its zombies' parts, effects, marks) comes and goes
+// with it, and one count may catch a grenade's burst of effects; what leaks
+// stays and lifts every later count, the lowest ones too. So even the lowest
+// value of the last third of the run may exceed the usual value (the
+// median) of the first third only by a little: a leak of one thing per
+// shot, hit or death over ten minutes stands far above that.
 void expectBounded(const std::string& what, const std::vector<long>& values)
 {
     ASSERT_GE(values.size(), 6u);
-    const auto split = values.begin() + static_cast<long>(values.size() * 2 / 3);
-    const long early = *std::max_element(values.begin(), split);
-    const long late = *std::max_element(split, values.end());
+    const auto third = static_cast<long>(values.size() / 3);
+    std::vector<long> first(values.begin(), values.begin() + third);
+    std::nth_element(first.begin(), first.begin() + third / 2, first.end());
+    const long early = first[static_cast<std::size_t>(third / 2)];
+    const long late = *std::min_element(values.end() - third, values.end());
     const long allowance = std::max(8L, early / 10);
     std::ostringstream series;
     for (long value : values)
