@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +43,52 @@ bool hasLine(const std::string& text, const std::string& piece)
 {
     return text.find(piece) != std::string::npos;
 }
+
+// An X server of the test's own (Xvfb with the screen given), DISPLAY naming
+// it while it lives. Two servers started at once by `xvfb-run -a` may pick
+// the same display number, and the game then cannot open its display; and
+// a server that reported itself ready and then refused connections was seen
+// on a loaded machine: such a server is replaced.
+class OwnDisplay
+{
+public:
+    explicit OwnDisplay(const std::string& screen)
+    {
+        if (const char* display = std::getenv("DISPLAY"))
+            previous_ = display;
+        for (int attempt = 0; attempt < 3 && !ready_; ++attempt) {
+            stop();
+            server_ = startPrivateDisplay(screen, std::chrono::seconds(120));
+            ready_ = server_ > 0 && WindowedOgre::displayTakesConnections(30);
+        }
+    }
+    ~OwnDisplay()
+    {
+        stop();
+        if (previous_)
+            setenv("DISPLAY", previous_->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    bool ready() const { return ready_; }
+
+private:
+    void stop()
+    {
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        server_ = -1;
+    }
+
+    std::optional<std::string> previous_;
+    pid_t server_ = -1;
+    bool ready_ = false;
+};
 
 // A working folder for the game: "game" with the given archives, beside it
 // "out" for what the game prints.
@@ -101,9 +149,12 @@ struct GameFolder
             "while [ $SECONDS -lt $next ] && kill -0 $game 2>/dev/null; do sleep 0.2; done; "
             "done; "
             "kill -0 $game 2>/dev/null && kill -9 $game; wait $game";
-        const std::string command = "cd '" + game.string() +
-                                    "' && xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '" +
-                                    escapeQuotes(play) + "'";
+        const OwnDisplay display("1280x1024x24");
+        if (!display.ready()) {
+            ADD_FAILURE() << "no display took connections";
+            return -1;
+        }
+        const std::string command = "cd '" + game.string() + "' && bash -c '" + escapeQuotes(play) + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -573,16 +624,10 @@ protected:
 
     void SetUp() override
     {
-        // A display that reported itself ready and then refused a
-        // connection was seen on a loaded machine: such a display is
-        // replaced.
-        for (int attempt = 0; attempt < 3 && !watcher_; ++attempt) {
-            stopDisplay();
-            display_ = startPrivateDisplay(ScreenSize, std::chrono::seconds(120));
-            if (display_ > 0 && WindowedOgre::displayTakesConnections(30))
-                watcher_ = XOpenDisplay(nullptr);
-        }
-        ASSERT_NE(watcher_, nullptr) << "no display took connections";
+        display_.emplace(ScreenSize);
+        ASSERT_TRUE(display_->ready()) << "no display took connections";
+        watcher_ = XOpenDisplay(nullptr);
+        ASSERT_NE(watcher_, nullptr) << "the display took no more connections";
         XSelectInput(watcher_, DefaultRootWindow(watcher_), SubstructureNotifyMask);
         XSync(watcher_, False);
         folder_.copyArchive("Core.dll");
@@ -592,16 +637,7 @@ protected:
     {
         if (watcher_)
             XCloseDisplay(watcher_);
-        stopDisplay();
-    }
-
-    void stopDisplay()
-    {
-        if (display_ > 0) {
-            kill(display_, SIGTERM);
-            waitpid(display_, nullptr, 0);
-        }
-        display_ = -1;
+        display_.reset();
     }
 
     // A first start with the size in the settings, which the game ends by
@@ -637,7 +673,7 @@ protected:
     std::string ogreLog() const { return readFile(folder_.game / "Ogre.log"); }
 
     GameFolder folder_;
-    pid_t display_ = -1;
+    std::optional<OwnDisplay> display_;
     Display* watcher_ = nullptr;
 };
 
