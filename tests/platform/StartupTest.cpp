@@ -124,7 +124,7 @@ struct GameFolder
     // Runs the built game in the folder on a display of its own, where a
     // player presses Escape in the main menu once the window is there;
     // returns its exit code.
-    int runAndQuitFromTheMenu() const
+    int runAndQuitFromTheMenu(const std::string& screen = "1280x1024x24") const
     {
         const std::string play =
             "'" + (RunDir / "wyrmhollow").string() + "' > '" + (out / "stdout").string() +
@@ -149,7 +149,7 @@ struct GameFolder
             "while [ $SECONDS -lt $next ] && kill -0 $game 2>/dev/null; do sleep 0.2; done; "
             "done; "
             "kill -0 $game 2>/dev/null && kill -9 $game; wait $game";
-        const OwnDisplay display("1280x1024x24");
+        const OwnDisplay display(screen);
         if (!display.ready()) {
             ADD_FAILURE() << "no display took connections";
             return -1;
@@ -299,7 +299,8 @@ TEST(Startup, StartsOgreOpensTheWindowAndShutsDown)
 // Mended: a screen size the render system cannot draw frames of passed the
 // settings check, the start failed with "Framebuffer incomplete" and every
 // later start failed the same way. The size falls back to the default, which
-// is written, and the game starts; so does the next start.
+// is written, and the game starts; so does the next start. (The screen holds
+// the window: the render system draws nothing wider than 16384 pixels.)
 TEST(Startup, AScreenSizeTheWindowCannotBeMadeWithFallsBackToTheDefault)
 {
     GameFolder folder;
@@ -308,17 +309,17 @@ TEST(Startup, AScreenSizeTheWindowCannotBeMadeWithFallsBackToTheDefault)
     writeFile(folder.game / "settings.xml",
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n\n<Settings>\n"
               "\t<Parameter name=\"PlayerName\" type=\"string\">Alice</Parameter>\n"
-              "\t<Parameter name=\"ScreenHeight\" type=\"int\">32767</Parameter>\n"
-              "\t<Parameter name=\"ScreenWidth\" type=\"int\">32767</Parameter>\n"
+              "\t<Parameter name=\"ScreenHeight\" type=\"int\">1024</Parameter>\n"
+              "\t<Parameter name=\"ScreenWidth\" type=\"int\">20000</Parameter>\n"
               "</Settings>");
-    EXPECT_EQ(folder.runAndQuitFromTheMenu(), 0) << folder.stderrText();
+    EXPECT_EQ(folder.runAndQuitFromTheMenu("20000x1024x24"), 0) << folder.stderrText();
 
     const std::string ogreLog = readFile(folder.game / "Ogre.log");
     EXPECT_TRUE(hasLine(ogreLog, "RenderSystem::_createRenderWindow \"Wyrm Hollow\", 1280x720 windowed"))
         << ogreLog;
-    EXPECT_TRUE(hasLine(ogreLog, "ERROR: The window of 32767 x 32767 is larger than the screen of 1280 x 1024; "
-                                 "the screen size falls back to 1280 x 720"))
+    EXPECT_TRUE(hasLine(ogreLog, "ERROR: The window of 20000 x 1024 cannot be drawn into ("))
         << ogreLog;
+    EXPECT_TRUE(hasLine(ogreLog, "the screen size falls back to 1280 x 720")) << ogreLog;
     const std::string settings = readFile(folder.game / "settings.xml");
     EXPECT_TRUE(hasLine(settings, "<Parameter name=\"ScreenWidth\" type=\"int\">1280</Parameter>")) << settings;
     EXPECT_TRUE(hasLine(settings, "<Parameter name=\"ScreenHeight\" type=\"int\">720</Parameter>")) << settings;
